@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace data {
+
+// The per-user alias file: each alias (a program's name for its books, such as
+// "IBCompta") maps to a database, a user and a password. ISC_USER and
+// ISC_PASSWORD in the environment override the file's user and password.
+class AliasSettings {
+public:
+    struct Entry {
+        QString database;  // file path (embedded engine) or host[/port]:path-or-alias (server)
+        QString user;
+        QString password;
+        bool createIfMissing = false;  // the program's own embedded books, made on first open
+    };
+
+    static QString filePath();
+    static std::optional<Entry> find(const QString& alias);
+    // Points alias at a database file in the user's data folder, to be created on first open.
+    static Entry addEmbeddedDefault(const QString& alias);
+    // Writes an entry; the file is kept readable by its owner only, since it may hold a password.
+    static void write(const QString& alias, const Entry& entry);
+};
+
+} // namespace data

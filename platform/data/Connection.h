@@ -1,0 +1,77 @@
+#pragma once
+
+#include "data/Engine.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace data {
+
+class Transaction;
+struct TableInfo;
+
+// One connection to a set of books. Datasets reach it by its database name
+// ("maBase", "personnel"); the program names its database by an alias of the
+// per-user alias file, or tests give the database directly.
+class Connection : public QObject {
+    Q_OBJECT
+public:
+    explicit Connection(QObject* owner = nullptr);
+    ~Connection() override;
+
+    void setDatabaseName(const QString& name);
+    QString databaseName() const { return databaseName_; }
+    void setAliasName(const QString& alias) { aliasName_ = alias; }
+    QString aliasName() const { return aliasName_; }
+    // The schema from which the alias's embedded default database is created on first open.
+    // Without one, an alias missing from the alias file is an error.
+    void setDefaultSchema(const QString& script) { defaultSchema_ = script; }
+    // Connects to this database directly, without an alias.
+    void setParams(const Engine::ConnectParams& params) { params_ = params; }
+    void setEngine(std::shared_ptr<Engine> engine) { engine_ = std::move(engine); }
+
+    void open();
+    // Creates the database given by setParams, runs the script on it and stays connected.
+    void create(const QString& schemaScript);
+    void close();
+    bool isOpen() const { return attachment_ != nullptr; }
+
+    // The open connection that datasets name by this database name, or an error.
+    static Connection& named(const QString& databaseName);
+
+    // Runs one statement with positional or named (":name") parameters given in order of
+    // appearance; gives the returned row, if any. Commits at once unless a Transaction is open.
+    std::vector<QVariant> execute(const QString& sql, const std::vector<QVariant>& params = {});
+    quint64 executeCounting(const QString& sql, const std::vector<QVariant>& params);
+    void runScript(const QString& script);
+
+    // For the datasets of this layer.
+    Engine::Attachment& attachment();
+    Engine::Transaction& readTransaction();
+    Transaction* scopedTransaction() const { return scoped_; }
+    const TableInfo& tableInfo(const QString& table);
+    // Runs work in the open scoped transaction, or in a short write transaction committed at once.
+    void write(const std::function<void(Engine::Transaction&)>& work);
+    Engine::Statement& cachedStatement(Engine::Transaction& transaction, const QString& sql);
+
+private:
+    friend class Transaction;
+    void openAlias();
+    void attach(const Engine::ConnectParams& params, const QString& shownName, bool mayCreate);
+
+    QString databaseName_;
+    QString aliasName_;
+    QString defaultSchema_;
+    Engine::ConnectParams params_;
+    std::shared_ptr<Engine> engine_;
+    std::unique_ptr<Engine::Attachment> attachment_;
+    std::unique_ptr<Engine::Transaction> browse_;
+    Transaction* scoped_ = nullptr;
+    struct Cache;
+    std::unique_ptr<Cache> cache_;
+};
+
+} // namespace data

@@ -1,0 +1,184 @@
+#pragma once
+
+#include "data/DataEvent.h"
+#include "data/Engine.h"
+#include "data/Field.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace data {
+
+class Connection;
+class DataSource;
+class FilterExpression;
+
+// Rows read from the database on demand, a current record, and the browse / edit /
+// insert states. Opening reads nothing beyond the first row; only last() and
+// recordCount() read to the end.
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    using Handler = std::function<void(Dataset&)>;
+
+    explicit Dataset(QObject* owner = nullptr);
+    ~Dataset() override;
+
+    QString name() const { return objectName(); }
+    void setName(const QString& name) { setObjectName(name); }
+    int tag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+    // The connection is found by this name when the dataset opens ("maBase", "personnel").
+    void setDatabaseName(const QString& name) { databaseName_ = name; }
+    const QString& databaseName() const { return databaseName_; }
+    Connection& connection() const;
+
+    void open();
+    void close();
+    bool isActive() const { return state_ != State::Inactive; }
+    void setActive(bool active) { active ? open() : close(); }
+    State state() const { return state_; }
+
+    void first();
+    void prior();
+    void next();
+    void last();
+    void moveBy(int distance);
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    bool isEmpty() const;
+    int recordCount();
+    // 1 for the first record; 0 when there is none.
+    int recNo() const;
+    void setRecNo(int recNo);
+    // Re-reads the rows, staying on the same record number when it still exists.
+    void refresh();
+
+    void append();
+    void insert();
+    void edit();
+    void post();
+    void cancel();
+    void remove();
+    bool isModified() const { return modified_; }
+    virtual bool canModify() const;
+
+    // Persistent fields, declared before opening; without data fields of its own
+    // the dataset makes one per column when it opens.
+    Field& addField(const QString& name, Field::Type type, int size = 0, Field::Kind kind = Field::Kind::Data);
+    std::vector<Field*> fields() const;
+    Field* findField(const QString& name) const;  // without regard to case
+    Field& fieldByName(const QString& name) const;
+
+    // Client-side row filter, applied to each row delivered while the switch is on.
+    void setFilter(const QString& condition);
+    const QString& filter() const { return filterText_; }
+    void setFiltered(bool on);
+    bool isFiltered() const { return filtered_; }
+
+    // The value of resultField in the row whose keyFields equal keyValues, without moving
+    // the cursor; null when there is none or the dataset is closed.
+    QVariant lookup(const QString& keyFields, const std::vector<QVariant>& keyValues, const QString& resultField);
+
+    // Events, as the owner binds them.
+    Handler afterInsert;   // a blank row has just been added, before anything is typed
+    Handler onCalcFields;  // fill the calculated fields of the record being read or edited
+    Handler afterScroll;   // another record became current
+
+    // For fields: the record the fields read and write now.
+    const QVariant& valueAt(int index) const;
+    void setValueAt(Field& field, const QVariant& value);
+    bool isCalculating() const { return calcRow_ != nullptr; }
+
+protected:
+    struct Row {
+        std::vector<QVariant> values;  // one per field
+        QVariant rowKey;               // RDB$DB_KEY, for tables without a primary key
+    };
+    struct RowSource {
+        Engine::Statement* statement = nullptr;  // null: no rows at all (a detail without master row)
+        std::vector<QVariant> params;
+        int hiddenColumns = 0;  // leading columns that are not fields (the row key)
+        bool noRows = false;    // nothing to read now: a detail whose master has no record
+    };
+
+    virtual RowSource rowSource() = 0;
+    // Statement plans are dropped when the definition changes, so the next open prepares afresh.
+    virtual void releaseRowSource() {}
+    virtual void postRow(const Row* old, Row& row) = 0;  // old is null for a new row
+    virtual void deleteRow(const Row& row) = 0;
+    virtual void initNewRow(Row&) {}
+    // Settings taken from the database for fields made at open (required, default).
+    virtual void describeField(Field&) {}
+    // What identifies a row in the database (its key), to recognise rows this dataset wrote.
+    virtual QString identity(const Row&) const { return {}; }
+
+    // Re-reads the rows with the current definition, keeping the dataset open (master moved).
+    void requery(bool keepPosition);
+    void checkBrowseMode();
+    void checkActive() const;
+    void checkInactive() const;
+    const Row* currentRow() const;
+    // The result's columns and, for each, the field it fills (-1 for none), as bound at open.
+    const std::vector<Engine::Column>& resultColumns() const { return columns_; }
+    const std::vector<int>& columnFields() const { return columnField_; }
+    void notify(DataEvent event, Field* field = nullptr);
+
+private:
+    friend class DataSource;
+    friend class Field;
+
+    void openCursor();
+    void closeCursor();
+    void bindFields(const std::vector<Engine::Column>& columns, int hidden);
+    bool fetchOne();
+    void fetchAll();
+    bool ensureRow(int index);
+    bool accepts(Row& row);
+    void calculate(Row& row);
+    void setState(State state);
+    void moveTo(int index);
+    void startNewRow(int at);
+    void invalidateLookups();
+    void dropDefaultFields();
+
+    State state_ = State::Inactive;
+    int tag_ = 0;
+    QString databaseName_;
+    std::vector<std::unique_ptr<Field>> fields_;
+    int persistentCount_ = 0;
+    std::vector<Engine::Column> columns_;
+    std::vector<int> columnField_;  // per result column: the field it fills, or -1
+
+    QPointer<Connection> connection_;
+    std::unique_ptr<Engine::Cursor> cursor_;
+    QSet<QString> posted_;
+    int hiddenColumns_ = 0;
+    std::vector<std::unique_ptr<Row>> rows_;
+    int tailStart_ = 0;  // rows from here on were appended by the user after the fetched ones
+    bool exhausted_ = true;
+    int current_ = -1;
+    bool bof_ = true;
+    bool eof_ = true;
+    Row buffer_;           // the record being edited or inserted
+    int insertAt_ = -1;    // where an inserted record goes when posted
+    bool modified_ = false;
+    const Row* calcRow_ = nullptr;
+
+    QString filterText_;
+    bool filtered_ = false;
+    std::unique_ptr<FilterExpression> filterExpr_;
+
+    struct LookupIndex;
+    std::unique_ptr<LookupIndex> lookupIndex_;
+    std::vector<DataSource*> sources_;
+    std::vector<QVariant> scratch_;
+};
+
+} // namespace data

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+namespace data {
+
+// The narrow seam between our dataset layer and the database engine. Only the
+// Firebird implementation behind Engine::firebird() talks to the client library;
+// tests may wrap an engine to inject failures (lost connection, lock conflict).
+//
+// Values cross the seam as QVariant: QString, int (small and 32-bit integers),
+// qlonglong, double, QDate, QTime, QDateTime, bool, QByteArray (binary, row keys);
+// a null QVariant is SQL NULL.
+class Engine {
+public:
+    enum class ColumnType { Text, SmallInt, Integer, BigInt, Decimal, Float, Double, Date, Time, Timestamp, Boolean, Blob, Binary };
+
+    struct Column {
+        QString name;      // column or parameter name as the engine reports it
+        QString alias;     // name given in the select list, or the name
+        QString relation;  // table the column comes from, when it comes from one
+        ColumnType type = ColumnType::Text;
+        int size = 0;      // characters for texts, bytes for binary values
+        int scale = 0;     // decimal places of a Decimal
+        bool nullable = true;
+    };
+
+    enum class TransactionMode {
+        Browse,  // read-only, read-committed: holds no snapshot, blocks no clean-up
+        Write    // read-committed, waits a bounded time on another user's lock
+    };
+
+    struct ConnectParams {
+        QString database;  // a file path (embedded) or host[/port]:path-or-alias (server)
+        QString user;
+        QString password;
+    };
+
+    class Cursor {
+    public:
+        virtual ~Cursor() = default;
+        // Reads the next row into row; false at the end of the result.
+        virtual bool fetch(std::vector<QVariant>& row) = 0;
+        virtual void close() = 0;
+    };
+
+    class Transaction {
+    public:
+        virtual ~Transaction() = default;  // rolls back what is still pending
+        virtual void commit() = 0;
+        virtual void rollback() = 0;
+        virtual bool isActive() const = 0;
+    };
+
+    class Statement {
+    public:
+        virtual ~Statement() = default;
+        virtual const std::vector<Column>& inputs() const = 0;
+        virtual const std::vector<Column>& outputs() const = 0;
+        // True when the statement returns rows through a cursor.
+        virtual bool returnsRows() const = 0;
+        virtual std::unique_ptr<Cursor> openCursor(Transaction& transaction, const std::vector<QVariant>& params) = 0;
+        // Runs a statement that returns at most one row (a procedure, RETURNING) and gives it.
+        virtual std::vector<QVariant> execute(Transaction& transaction, const std::vector<QVariant>& params) = 0;
+        virtual quint64 affectedRows() = 0;
+    };
+
+    class Attachment {
+    public:
+        virtual ~Attachment() = default;
+        virtual std::unique_ptr<Transaction> begin(TransactionMode mode) = 0;
+        virtual std::unique_ptr<Statement> prepare(Transaction& transaction, const QString& sql) = 0;
+        virtual void detach() = 0;
+    };
+
+    virtual ~Engine() = default;
+    virtual std::unique_ptr<Attachment> attach(const ConnectParams& params) = 0;
+    // Creates an empty database (UTF8, dialect 3) and stays attached to it.
+    virtual std::unique_ptr<Attachment> create(const ConnectParams& params) = 0;
+
+    // The engine of the installed Firebird client library.
+    static std::shared_ptr<Engine> firebird();
+};
+
+} // namespace data

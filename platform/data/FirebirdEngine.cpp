@@ -1,0 +1,742 @@
+// The only file that speaks to the Firebird client library.
+#include "data/Engine.h"
+#include "data/Error.h"
+#include "data/Messages.h"
+
+#include <firebird/Interface.h>
+#include <ibase.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace data {
+namespace {
+
+using namespace Firebird;
+
+IMaster* master()
+{
+    static IMaster* const m = fb_get_master_interface();
+    return m;
+}
+
+// Gives the first error code of a status vector and the engine's formatted text.
+struct StatusReading {
+    long code = 0;
+    QString text;
+    std::vector<long> codes;
+    QString exceptionText;  // the message of a user exception raised by a trigger
+    int unixErrno = 0;
+};
+
+StatusReading readStatus(const IStatus* status)
+{
+    StatusReading r;
+    char buffer[2048];
+    master()->getUtilInterface()->formatStatus(buffer, sizeof buffer, const_cast<IStatus*>(status));
+    r.text = QString::fromUtf8(buffer).trimmed();
+    const ISC_STATUS* v = status->getErrors();
+    // A user exception reads: isc_except, its number, isc_random, then its message as a string.
+    bool messageFollows = false;
+    while (v && *v != isc_arg_end) {
+        const ISC_STATUS arg = v[0];
+        const ISC_STATUS value = v[1];
+        if (arg == isc_arg_gds) {
+            if (r.code == 0)
+                r.code = value;
+            r.codes.push_back(value);
+            messageFollows = r.code == isc_except && value == isc_random;
+        } else if (arg == isc_arg_string && messageFollows && r.exceptionText.isEmpty()) {
+            r.exceptionText = QString::fromUtf8(reinterpret_cast<const char*>(value));
+        } else if (arg == isc_arg_unix) {
+            r.unixErrno = int(value);
+        }
+        v += arg == isc_arg_cstring ? 3 : 2;
+    }
+    return r;
+}
+
+bool has(const StatusReading& r, long code)
+{
+    return std::find(r.codes.begin(), r.codes.end(), code) != r.codes.end();
+}
+
+// Turns an engine failure into the message the user reads, keeping the engine's text and code.
+[[noreturn]] void raise(const FbException& e)
+{
+    const StatusReading r = readStatus(e.getStatus());
+    QString message;
+    if (r.code == isc_except && !r.exceptionText.isEmpty())
+        message = r.exceptionText;
+    else if (has(r, isc_unique_key_violation) || has(r, isc_no_dup))
+        message = msg::duplicateKey;
+    else if (has(r, isc_foreign_key_references_present))
+        message = msg::stillReferenced;
+    else if (has(r, isc_foreign_key_target_doesnt_exist))
+        message = msg::missingReference;
+    else if (has(r, isc_foreign_key))
+        message = msg::stillReferenced;
+    else if (has(r, isc_lock_conflict) || has(r, isc_deadlock) || has(r, isc_update_conflict) || has(r, isc_lock_timeout))
+        message = msg::lockConflict;
+    else if (has(r, isc_string_truncation) || has(r, isc_numeric_out_of_range) || r.code == isc_arith_except)
+        message = msg::valueTooLarge;
+    else if (r.code == isc_not_valid || has(r, isc_not_valid_for) || has(r, isc_not_valid_for_var))
+        message = msg::valueRefused.arg(r.text);
+    else if (r.code == isc_dsql_error)
+        message = msg::statementRefused.arg(r.text);
+    else if (has(r, isc_conn_lost) || has(r, isc_lost_db_connection) || has(r, isc_net_read_err) || has(r, isc_net_write_err)
+             || has(r, isc_att_shutdown) || has(r, isc_shutdown))
+        message = msg::connectionLost;
+    else
+        message = msg::engineError.arg(r.text);
+    Error::Kind kind = Error::Kind::General;
+    if (has(r, isc_login))
+        kind = Error::Kind::Login;
+    else if (has(r, isc_network_error) || has(r, isc_unavailable))
+        kind = Error::Kind::Unreachable;
+    else if ((r.code == isc_io_error || has(r, isc_io_open_err)) && r.unixErrno == ENOENT)
+        kind = Error::Kind::FileMissing;
+    else if ((r.code == isc_io_error || has(r, isc_io_open_err)) && (r.unixErrno == EBUSY || r.unixErrno == EAGAIN))
+        kind = Error::Kind::InUse;
+    else if (message == msg::connectionLost)
+        kind = Error::Kind::ConnectionLost;
+    throw Error(message, r.text, r.code, kind);
+}
+
+// Runs a client call, converting its failure into our error type.
+template <typename F>
+auto guarded(F&& f) -> decltype(f())
+{
+    try {
+        return f();
+    } catch (const FbException& e) {
+        raise(e);
+    }
+}
+
+class Status {
+public:
+    Status() : status_(master()->getStatus()), wrapper_(status_) {}
+    ~Status() { status_->dispose(); }
+    ThrowStatusWrapper* operator&() { return &wrapper_; }
+
+private:
+    IStatus* status_;
+    ThrowStatusWrapper wrapper_;
+};
+
+int bytesPerChar(unsigned charSet)
+{
+    switch (charSet) {
+    case 3: return 3;  // UNICODE_FSS
+    case 4: return 4;  // UTF8
+    default: return 1;
+    }
+}
+
+constexpr unsigned charSetOctets = 1;
+
+struct Slot {
+    unsigned type = 0;  // SQL_xxx without the nullable bit
+    unsigned length = 0;
+    int scale = 0;
+    unsigned charSet = 0;
+    int subType = 0;
+    unsigned offset = 0;
+    unsigned nullOffset = 0;
+};
+
+std::vector<Slot> partsOf(IMessageMetadata* meta)
+{
+    Status st;
+    std::vector<Slot> parts;
+    const unsigned n = meta->getCount(&st);
+    for (unsigned i = 0; i < n; ++i) {
+        Slot s;
+        s.type = meta->getType(&st, i) & ~1u;
+        s.length = meta->getLength(&st, i);
+        s.scale = meta->getScale(&st, i);
+        s.charSet = meta->getCharSet(&st, i);
+        s.subType = meta->getSubType(&st, i);
+        s.offset = meta->getOffset(&st, i);
+        s.nullOffset = meta->getNullOffset(&st, i);
+        parts.push_back(s);
+    }
+    return parts;
+}
+
+std::vector<Engine::Column> columnsOf(IMessageMetadata* meta)
+{
+    Status st;
+    std::vector<Engine::Column> columns;
+    const unsigned n = meta->getCount(&st);
+    for (unsigned i = 0; i < n; ++i) {
+        Engine::Column c;
+        c.name = QString::fromUtf8(meta->getField(&st, i));
+        c.alias = QString::fromUtf8(meta->getAlias(&st, i));
+        if (c.alias.isEmpty())
+            c.alias = c.name;
+        c.relation = QString::fromUtf8(meta->getRelation(&st, i));
+        c.nullable = meta->isNullable(&st, i);
+        const unsigned type = meta->getType(&st, i) & ~1u;
+        const int scale = meta->getScale(&st, i);
+        const unsigned length = meta->getLength(&st, i);
+        const unsigned charSet = meta->getCharSet(&st, i);
+        c.scale = -scale;
+        switch (type) {
+        case SQL_TEXT:
+        case SQL_VARYING:
+            if (charSet == charSetOctets) {
+                c.type = Engine::ColumnType::Binary;
+                c.size = int(length);
+            } else {
+                c.type = Engine::ColumnType::Text;
+                c.size = int(length) / bytesPerChar(charSet);
+            }
+            break;
+        case SQL_SHORT: c.type = scale < 0 ? Engine::ColumnType::Decimal : Engine::ColumnType::SmallInt; break;
+        case SQL_LONG: c.type = scale < 0 ? Engine::ColumnType::Decimal : Engine::ColumnType::Integer; break;
+        case SQL_INT64: c.type = scale < 0 ? Engine::ColumnType::Decimal : Engine::ColumnType::BigInt; break;
+        case SQL_FLOAT: c.type = Engine::ColumnType::Float; break;
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT: c.type = Engine::ColumnType::Double; break;
+        case SQL_TYPE_DATE: c.type = Engine::ColumnType::Date; break;
+        case SQL_TYPE_TIME: c.type = Engine::ColumnType::Time; break;
+        case SQL_TIMESTAMP: c.type = Engine::ColumnType::Timestamp; break;
+        case SQL_BOOLEAN: c.type = Engine::ColumnType::Boolean; break;
+        case SQL_BLOB: c.type = meta->getSubType(&st, i) == 1 ? Engine::ColumnType::Text : Engine::ColumnType::Blob; break;
+        default: c.type = Engine::ColumnType::Binary; break;
+        }
+        columns.push_back(c);
+    }
+    return columns;
+}
+
+QTime timeOf(ISC_TIME t)
+{
+    const int ms = int(t / 10);
+    return QTime::fromMSecsSinceStartOfDay(ms);
+}
+
+ISC_TIME iscTime(const QTime& t)
+{
+    return ISC_TIME(t.msecsSinceStartOfDay()) * 10;
+}
+
+QDate dateOf(ISC_DATE d)
+{
+    unsigned y = 0, m = 0, day = 0;
+    master()->getUtilInterface()->decodeDate(d, &y, &m, &day);
+    return QDate(int(y), int(m), int(day));
+}
+
+ISC_DATE iscDate(const QDate& d)
+{
+    return master()->getUtilInterface()->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
+}
+
+class FbAttachment;
+
+class FbTransaction final : public Engine::Transaction {
+public:
+    explicit FbTransaction(ITransaction* t) : t_(t) {}
+    ~FbTransaction() override
+    {
+        if (t_) {
+            try {
+                Status st;
+                t_->rollback(&st);
+            } catch (const FbException&) {
+                t_->release();
+            }
+        }
+    }
+    void commit() override
+    {
+        guarded([&] { Status st; t_->commit(&st); });
+        t_ = nullptr;
+    }
+    void rollback() override
+    {
+        guarded([&] { Status st; t_->rollback(&st); });
+        t_ = nullptr;
+    }
+    bool isActive() const override { return t_ != nullptr; }
+    ITransaction* raw() const
+    {
+        if (!t_)
+            throw Error(msg::engineError.arg(QStringLiteral("transaction terminée")));
+        return t_;
+    }
+
+private:
+    ITransaction* t_;
+};
+
+ITransaction* rawOf(Engine::Transaction& t)
+{
+    return static_cast<FbTransaction&>(t).raw();
+}
+
+// Reads a text blob (metadata such as default values are kept in blobs).
+QVariant readBlob(IAttachment* att, ITransaction* tra, const ISC_QUAD& id, bool text)
+{
+    Status st;
+    IBlob* blob = att->openBlob(&st, tra, const_cast<ISC_QUAD*>(&id), 0, nullptr);
+    QByteArray bytes;
+    char chunk[16384];
+    for (;;) {
+        unsigned got = 0;
+        const int rc = blob->getSegment(&st, sizeof chunk, chunk, &got);
+        if (rc == IStatus::RESULT_NO_DATA)
+            break;
+        bytes.append(chunk, int(got));
+    }
+    blob->close(&st);
+    if (text)
+        return QString::fromUtf8(bytes);
+    return bytes;
+}
+
+ISC_QUAD writeBlob(IAttachment* att, ITransaction* tra, const QByteArray& bytes)
+{
+    Status st;
+    ISC_QUAD id{};
+    IBlob* blob = att->createBlob(&st, tra, &id, 0, nullptr);
+    for (int at = 0; at < bytes.size(); at += 32000) {
+        const int n = std::min<int>(32000, bytes.size() - at);
+        blob->putSegment(&st, unsigned(n), bytes.constData() + at);
+    }
+    blob->close(&st);
+    return id;
+}
+
+QVariant readValue(const Slot& s, const unsigned char* buf, IAttachment* att, ITransaction* tra)
+{
+    if (*reinterpret_cast<const short*>(buf + s.nullOffset))
+        return {};
+    const unsigned char* p = buf + s.offset;
+    auto scaled = [&](qint64 v) -> QVariant {
+        if (s.scale >= 0)
+            return QVariant::fromValue<qlonglong>(v);
+        return double(v) / std::pow(10.0, -s.scale);
+    };
+    switch (s.type) {
+    case SQL_VARYING: {
+        const auto len = *reinterpret_cast<const ISC_USHORT*>(p);
+        const char* text = reinterpret_cast<const char*>(p + sizeof(ISC_USHORT));
+        if (s.charSet == charSetOctets)
+            return QByteArray(text, len);
+        return QString::fromUtf8(text, len);
+    }
+    case SQL_TEXT: {
+        const char* text = reinterpret_cast<const char*>(p);
+        if (s.charSet == charSetOctets)
+            return QByteArray(text, int(s.length));
+        // Fixed-length texts come padded with spaces; the user never typed them.
+        int len = int(s.length);
+        while (len > 0 && text[len - 1] == ' ')
+            --len;
+        return QString::fromUtf8(text, len);
+    }
+    case SQL_SHORT: {
+        const qint16 v = *reinterpret_cast<const qint16*>(p);
+        return s.scale < 0 ? scaled(v) : QVariant(int(v));
+    }
+    case SQL_LONG: {
+        const qint32 v = *reinterpret_cast<const qint32*>(p);
+        return s.scale < 0 ? scaled(v) : QVariant(int(v));
+    }
+    case SQL_INT64: return scaled(*reinterpret_cast<const qint64*>(p));
+    case SQL_FLOAT: return double(*reinterpret_cast<const float*>(p));
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: return *reinterpret_cast<const double*>(p);
+    case SQL_TYPE_DATE: return dateOf(*reinterpret_cast<const ISC_DATE*>(p));
+    case SQL_TYPE_TIME: return timeOf(*reinterpret_cast<const ISC_TIME*>(p));
+    case SQL_TIMESTAMP: {
+        const auto* ts = reinterpret_cast<const ISC_TIMESTAMP*>(p);
+        return QDateTime(dateOf(ts->timestamp_date), timeOf(ts->timestamp_time));
+    }
+    case SQL_BOOLEAN: return bool(*p);
+    case SQL_BLOB: return readBlob(att, tra, *reinterpret_cast<const ISC_QUAD*>(p), s.subType == 1);
+    default: return QByteArray(reinterpret_cast<const char*>(p), int(s.length));
+    }
+}
+
+[[noreturn]] void badParameter(const QVariant& v, int index)
+{
+    throw Error(msg::badParameter.arg(v.toString()).arg(index + 1));
+}
+
+qint64 integerOf(const QVariant& v, int index, int scale)
+{
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float || scale < 0) {
+        bool ok = false;
+        const double d = v.typeId() == QMetaType::QString ? v.toString().toDouble(&ok) : v.toDouble(&ok);
+        const double shifted = std::round(d * std::pow(10.0, -scale));
+        if (!ok || !std::isfinite(shifted) || std::fabs(shifted) > 9.2e18)
+            badParameter(v, index);
+        return qint64(shifted);
+    }
+    bool ok = false;
+    const qint64 n = v.typeId() == QMetaType::Bool ? qint64(v.toBool()) : v.toLongLong(&ok);
+    if (v.typeId() != QMetaType::Bool && !ok)
+        badParameter(v, index);
+    return n;
+}
+
+void writeValue(const Slot& s, unsigned char* buf, const QVariant& v, int index, IAttachment* att, ITransaction* tra)
+{
+    auto* nullFlag = reinterpret_cast<short*>(buf + s.nullOffset);
+    if (v.isNull() || !v.isValid()) {
+        *nullFlag = -1;
+        return;
+    }
+    *nullFlag = 0;
+    unsigned char* p = buf + s.offset;
+    switch (s.type) {
+    case SQL_VARYING:
+    case SQL_TEXT: {
+        QByteArray bytes;
+        if (v.typeId() == QMetaType::QByteArray)
+            bytes = v.toByteArray();
+        else if (v.typeId() == QMetaType::Double)
+            bytes = QByteArray::number(v.toDouble(), 'g', 17);
+        else if (v.typeId() == QMetaType::QDate)
+            bytes = v.toDate().toString(Qt::ISODate).toUtf8();
+        else
+            bytes = v.toString().toUtf8();
+        if (unsigned(bytes.size()) > s.length)
+            throw Error(msg::textParameterTooLong.arg(v.toString()).arg(s.length / unsigned(bytesPerChar(s.charSet))));
+        if (s.type == SQL_VARYING) {
+            *reinterpret_cast<ISC_USHORT*>(p) = ISC_USHORT(bytes.size());
+            std::memcpy(p + sizeof(ISC_USHORT), bytes.constData(), size_t(bytes.size()));
+        } else {
+            std::memset(p, ' ', s.length);
+            std::memcpy(p, bytes.constData(), size_t(bytes.size()));
+        }
+        return;
+    }
+    case SQL_SHORT: {
+        const qint64 n = integerOf(v, index, s.scale);
+        if (n < std::numeric_limits<qint16>::min() || n > std::numeric_limits<qint16>::max())
+            badParameter(v, index);
+        *reinterpret_cast<qint16*>(p) = qint16(n);
+        return;
+    }
+    case SQL_LONG: {
+        const qint64 n = integerOf(v, index, s.scale);
+        if (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+            badParameter(v, index);
+        *reinterpret_cast<qint32*>(p) = qint32(n);
+        return;
+    }
+    case SQL_INT64: *reinterpret_cast<qint64*>(p) = integerOf(v, index, s.scale); return;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: {
+        bool ok = false;
+        const double d = v.typeId() == QMetaType::QString ? v.toString().toDouble(&ok) : v.toDouble(&ok);
+        if (!ok || !std::isfinite(d))
+            badParameter(v, index);
+        if (s.type == SQL_FLOAT)
+            *reinterpret_cast<float*>(p) = float(d);
+        else
+            *reinterpret_cast<double*>(p) = d;
+        return;
+    }
+    case SQL_TYPE_DATE: {
+        QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+        if (v.typeId() == QMetaType::QString)
+            d = QDate::fromString(v.toString(), Qt::ISODate);
+        if (!d.isValid())
+            badParameter(v, index);
+        *reinterpret_cast<ISC_DATE*>(p) = iscDate(d);
+        return;
+    }
+    case SQL_TYPE_TIME: {
+        const QTime t = v.toTime();
+        if (!t.isValid())
+            badParameter(v, index);
+        *reinterpret_cast<ISC_TIME*>(p) = iscTime(t);
+        return;
+    }
+    case SQL_TIMESTAMP: {
+        const QDateTime dt = v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
+        if (!dt.isValid())
+            badParameter(v, index);
+        auto* ts = reinterpret_cast<ISC_TIMESTAMP*>(p);
+        ts->timestamp_date = iscDate(dt.date());
+        ts->timestamp_time = iscTime(dt.time());
+        return;
+    }
+    case SQL_BOOLEAN: *p = v.toBool() ? 1 : 0; return;
+    case SQL_BLOB: {
+        const QByteArray bytes = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+        *reinterpret_cast<ISC_QUAD*>(p) = writeBlob(att, tra, bytes);
+        return;
+    }
+    default: badParameter(v, index);
+    }
+}
+
+// A message buffer laid out by the engine's metadata.
+struct Message {
+    IMessageMetadata* meta = nullptr;
+    std::vector<Slot> parts;
+    std::vector<unsigned char> buffer;
+
+    void reset(IMessageMetadata* m)
+    {
+        if (meta)
+            meta->release();
+        meta = m;
+        if (!meta) {
+            parts.clear();
+            buffer.clear();
+            return;
+        }
+        Status st;
+        parts = partsOf(meta);
+        buffer.assign(meta->getMessageLength(&st), 0);
+    }
+    ~Message()
+    {
+        if (meta)
+            meta->release();
+    }
+};
+
+class FbCursor final : public Engine::Cursor {
+public:
+    FbCursor(IResultSet* rs, Message& out, IAttachment* att, ITransaction* tra) : rs_(rs), out_(out), att_(att), tra_(tra) {}
+    ~FbCursor() override
+    {
+        if (rs_) {
+            try {
+                Status st;
+                rs_->close(&st);
+            } catch (const FbException&) {
+                rs_->release();
+            }
+        }
+    }
+    bool fetch(std::vector<QVariant>& row) override
+    {
+        if (!rs_)
+            return false;
+        return guarded([&] {
+            Status st;
+            if (rs_->fetchNext(&st, out_.buffer.data()) != IStatus::RESULT_OK)
+                return false;
+            row.resize(out_.parts.size());
+            for (size_t i = 0; i < out_.parts.size(); ++i)
+                row[i] = readValue(out_.parts[i], out_.buffer.data(), att_, tra_);
+            return true;
+        });
+    }
+    void close() override
+    {
+        if (!rs_)
+            return;
+        IResultSet* rs = rs_;
+        rs_ = nullptr;
+        guarded([&] { Status st; rs->close(&st); });
+    }
+
+private:
+    IResultSet* rs_;
+    Message& out_;
+    IAttachment* att_;
+    ITransaction* tra_;
+};
+
+class FbStatement final : public Engine::Statement {
+public:
+    FbStatement(IAttachment* att, IStatement* stmt) : att_(att), stmt_(stmt)
+    {
+        Status st;
+        in_.reset(stmt_->getInputMetadata(&st));
+        out_.reset(stmt_->getOutputMetadata(&st));
+        inputs_ = columnsOf(in_.meta);
+        outputs_ = columnsOf(out_.meta);
+        const unsigned type = stmt_->getType(&st);
+        returnsRows_ = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
+    }
+    ~FbStatement() override
+    {
+        try {
+            Status st;
+            stmt_->free(&st);
+        } catch (const FbException&) {
+            stmt_->release();
+        }
+    }
+    const std::vector<Engine::Column>& inputs() const override { return inputs_; }
+    const std::vector<Engine::Column>& outputs() const override { return outputs_; }
+    bool returnsRows() const override { return returnsRows_; }
+
+    std::unique_ptr<Engine::Cursor> openCursor(Engine::Transaction& transaction, const std::vector<QVariant>& params) override
+    {
+        ITransaction* tra = rawOf(transaction);
+        bind(params, tra);
+        return guarded([&] {
+            Status st;
+            IResultSet* rs = stmt_->openCursor(&st, tra, in_.meta, in_.buffer.data(), out_.meta, 0);
+            return std::make_unique<FbCursor>(rs, out_, att_, tra);
+        });
+    }
+
+    std::vector<QVariant> execute(Engine::Transaction& transaction, const std::vector<QVariant>& params) override
+    {
+        ITransaction* tra = rawOf(transaction);
+        bind(params, tra);
+        return guarded([&] {
+            Status st;
+            stmt_->execute(&st, tra, in_.meta, in_.buffer.data(), out_.meta, out_.buffer.data());
+            std::vector<QVariant> row;
+            for (const Slot& s : out_.parts)
+                row.push_back(readValue(s, out_.buffer.data(), att_, tra));
+            return row;
+        });
+    }
+
+    quint64 affectedRows() override
+    {
+        return guarded([&] { Status st; return quint64(stmt_->getAffectedRecords(&st)); });
+    }
+
+private:
+    void bind(const std::vector<QVariant>& params, ITransaction* tra)
+    {
+        for (size_t i = 0; i < in_.parts.size(); ++i) {
+            const QVariant v = i < params.size() ? params[i] : QVariant();
+            guarded([&] { writeValue(in_.parts[i], in_.buffer.data(), v, int(i), att_, tra); });
+        }
+    }
+
+    IAttachment* att_;
+    IStatement* stmt_;
+    Message in_;
+    Message out_;
+    std::vector<Engine::Column> inputs_;
+    std::vector<Engine::Column> outputs_;
+    bool returnsRows_ = false;
+};
+
+class FbAttachment final : public Engine::Attachment {
+public:
+    explicit FbAttachment(IAttachment* att) : att_(att) {}
+    ~FbAttachment() override
+    {
+        if (att_) {
+            try {
+                Status st;
+                att_->detach(&st);
+            } catch (const FbException&) {
+                att_->release();
+            }
+        }
+    }
+
+    std::unique_ptr<Engine::Transaction> begin(Engine::TransactionMode mode) override
+    {
+        return guarded([&] {
+            Status st;
+            IXpbBuilder* tpb = master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+            if (mode == Engine::TransactionMode::Browse) {
+                tpb->insertTag(&st, isc_tpb_read);
+                tpb->insertTag(&st, isc_tpb_read_committed);
+                tpb->insertTag(&st, isc_tpb_rec_version);
+                tpb->insertTag(&st, isc_tpb_nowait);
+            } else {
+                tpb->insertTag(&st, isc_tpb_write);
+                tpb->insertTag(&st, isc_tpb_read_committed);
+                tpb->insertTag(&st, isc_tpb_rec_version);
+                tpb->insertTag(&st, isc_tpb_wait);
+                tpb->insertInt(&st, isc_tpb_lock_timeout, lockTimeoutSeconds);
+            }
+            ITransaction* t = att_->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+            tpb->dispose();
+            return std::make_unique<FbTransaction>(t);
+        });
+    }
+
+    std::unique_ptr<Engine::Statement> prepare(Engine::Transaction& transaction, const QString& sql) override
+    {
+        ITransaction* tra = rawOf(transaction);
+        return guarded([&] {
+            Status st;
+            const QByteArray text = sql.toUtf8();
+            IStatement* stmt = att_->prepare(&st, tra, 0, text.constData(), SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
+            return std::make_unique<FbStatement>(att_, stmt);
+        });
+    }
+
+    void detach() override
+    {
+        if (!att_)
+            return;
+        IAttachment* att = att_;
+        att_ = nullptr;
+        guarded([&] { Status st; att->detach(&st); });
+    }
+
+private:
+    static constexpr int lockTimeoutSeconds = 10;
+    IAttachment* att_;
+};
+
+class FirebirdEngine final : public Engine {
+public:
+    std::unique_ptr<Attachment> attach(const ConnectParams& params) override { return open(params, false); }
+    std::unique_ptr<Attachment> create(const ConnectParams& params) override { return open(params, true); }
+
+private:
+    std::unique_ptr<Attachment> open(const ConnectParams& params, bool create)
+    {
+        return guarded([&] {
+            Status st;
+            IXpbBuilder* dpb = master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+            if (!params.user.isEmpty())
+                dpb->insertString(&st, isc_dpb_user_name, params.user.toUtf8().constData());
+            if (!params.password.isEmpty())
+                dpb->insertString(&st, isc_dpb_password, params.password.toUtf8().constData());
+            dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+            if (create) {
+                dpb->insertInt(&st, isc_dpb_page_size, 8192);
+                dpb->insertString(&st, isc_dpb_set_db_charset, "UTF8");
+                dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
+            }
+            IProvider* provider = master()->getDispatcher();
+            const QByteArray path = params.database.toUtf8();
+            IAttachment* att = nullptr;
+            try {
+                att = create ? provider->createDatabase(&st, path.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st))
+                             : provider->attachDatabase(&st, path.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+            } catch (...) {
+                dpb->dispose();
+                provider->release();
+                throw;
+            }
+            dpb->dispose();
+            provider->release();
+            return std::make_unique<FbAttachment>(att);
+        });
+    }
+};
+
+} // namespace
+
+std::shared_ptr<Engine> Engine::firebird()
+{
+    static const std::shared_ptr<Engine> engine = std::make_shared<FirebirdEngine>();
+    return engine;
+}
+
+} // namespace data

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "data/DataLink.h"
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+namespace data {
+
+// A detail dataset's link to its master's data source: it reads the master's
+// current values of some fields and says when they may have changed.
+class MasterLink final : public DataLink {
+public:
+    explicit MasterLink(std::function<void()> masterMoved) : masterMoved_(std::move(masterMoved)) {}
+
+    // The master's current values of these fields (matched without regard to case);
+    // empty when the source shows no open dataset or no record.
+    std::vector<QVariant> values(const QStringList& fieldNames) const;
+    // The value of the master's field of this name, when it has one.
+    bool valueOf(const QString& fieldName, QVariant& value) const;
+
+protected:
+    void dataEvent(DataEvent event, Field* field) override;
+
+private:
+    std::function<void()> masterMoved_;
+};
+
+} // namespace data

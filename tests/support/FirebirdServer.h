@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QHash>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+// A private Firebird SuperServer on loopback, for one test: its own root
+// folder, configuration, port, lock folder and security database, whose only
+// user is SYSDBA with a password drawn at run time. It neither sees nor
+// disturbs any other Firebird server of the machine, and it runs as whoever
+// runs the tests, root included.
+class FirebirdServer {
+public:
+    // Starts the server and waits until its port accepts connections; throws
+    // std::runtime_error with the server's output and log when it cannot.
+    FirebirdServer();
+    ~FirebirdServer();
+
+    FirebirdServer(const FirebirdServer&) = delete;
+    FirebirdServer& operator=(const FirebirdServer&) = delete;
+
+    int port() const { return port_; }
+    QString host() const;
+    // "127.0.0.1/<port>:<path>", for a database file on this server.
+    QString databaseUrl(const QString& path) const;
+    QString user() const;
+    QString password() const { return password_; }
+    // Where tests create their databases; the server can write there.
+    QString folder() const;
+
+private:
+    void createSecurityDatabase() const;
+    void start();
+    void stop();
+    [[noreturn]] void fail(const QString& what);
+
+    QTemporaryDir root_;
+    int port_ = 0;
+    QString password_;
+    QHash<QString, qint64> logSizesAtStart_;
+    QProcess process_;
+};
+
+// Whether something listens on 127.0.0.1:port.
+bool loopbackPortOpen(int port);
+
+} // namespace testsupport

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "data/Connection.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace testsupport {
+
+// A fresh embedded database in a temporary folder, made from one of the programs'
+// schema scripts, reached by the datasets under a database name.
+class TestDatabase {
+public:
+    explicit TestDatabase(const QString& schema = QStringLiteral("compta/schema.sql"),
+                          const QString& databaseName = QStringLiteral("maBase"));
+    ~TestDatabase();
+
+    data::Connection& connection() { return *connection_; }
+    QString path() const { return path_; }
+    QString folder() const { return dir_.path(); }
+    // Runs one statement and commits it.
+    void exec(const QString& sql);
+    // The first column of the first row of a query, for checking what was written.
+    QVariant scalar(const QString& sql);
+    // The rows of a query, each as its columns joined by "|".
+    QStringList rows(const QString& sql);
+
+    static QString sourceText(const QString& relativePath);
+
+private:
+    QTemporaryDir dir_;
+    QString path_;
+    std::unique_ptr<data::Connection> connection_;
+};
+
+} // namespace testsupport
