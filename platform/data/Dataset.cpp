@@ -641,6 +641,11 @@ void Dataset::setValueAt(Field& field, const QVariant& value)
 void Dataset::setFilter(const QString& condition)
 {
     auto parsed = condition.trimmed().isEmpty() ? nullptr : std::make_unique<FilterExpression>(condition);
+    // An open dataset keeps its rows when the new condition names a field it does not have.
+    if (parsed && isActive())
+        for (const QString& n : parsed->fieldNames())
+            if (!findField(n))
+                throw Error(msg::filterUnknownField.arg(n));
     filterText_ = condition;
     filterExpr_ = std::move(parsed);
     if (isActive() && filtered_) {
