@@ -5,10 +5,9 @@
 create table compte (
   numcpte      varchar(10) character set utf8 not null,
   intitulecpte varchar(50) character set utf8,
-  -- 1 Actif, 2 Passif, 3 Charges, 4 Produits
+  -- 1 Actif, 2 Passif, 3 Charges, 4 Produits; another value is read like 2 and 4
   typecpte     smallint,
-  constraint pk_compte primary key (numcpte),
-  constraint ck_compte_type check (typecpte between 1 and 4)
+  constraint pk_compte primary key (numcpte)
 );
 
 create table ecriture (
