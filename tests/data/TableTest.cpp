@@ -295,3 +295,32 @@ TEST_F(TableTest, UnknownIndexFieldIsAnErrorThatLeavesTheTableClosed)
     }
     EXPECT_FALSE(comptes.isActive());
 }
+
+TEST_F(TableTest, TextLengthIsCountedInCharactersNotBytes)
+{
+    const QString tenAccents = QString::fromUtf8("éèêëàâäôöû");
+    comptes.open();
+    comptes.append();
+    comptes.fieldByName("numCpte").setText(tenAccents);
+    comptes.post();
+    EXPECT_EQ(db.scalar("select numcpte from compte where char_length(numcpte) = 10").toString(), tenAccents);
+    comptes.edit();
+    EXPECT_THROW(comptes.fieldByName("numCpte").setText(tenAccents + "x"), data::Error);
+    EXPECT_EQ(comptes.fieldByName("numCpte").asString(), tenAccents);
+}
+
+TEST_F(TableTest, InsertedRowStaysWhereItWasPutAndIsNotReadTwice)
+{
+    // The cursor reads on demand: the row posted ahead of it must not come back from it.
+    for (const char* n : {"700", "701", "702", "703", "704", "705"})
+        db.exec(QString("insert into compte values ('%1', 'Compte %1', 4)").arg(n));
+    comptes.open();
+    comptes.next();
+    comptes.insert();
+    comptes.fieldByName("numCpte").setText("703b");
+    comptes.post();
+    EXPECT_EQ(comptes.recNo(), 2);
+    EXPECT_EQ(walk(comptes, "numCpte"), QStringList({"101", "703b", "512", "606", "700", "701", "702", "703", "704", "705"}));
+    comptes.refresh();
+    EXPECT_EQ(walk(comptes, "numCpte"), QStringList({"101", "512", "606", "700", "701", "702", "703", "703b", "704", "705"}));
+}
