@@ -2,6 +2,7 @@
 #include "data/Error.h"
 #include "data/StoredProc.h"
 #include "data/Table.h"
+#include "data/Transaction.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -323,4 +324,30 @@ TEST_F(TableTest, InsertedRowStaysWhereItWasPutAndIsNotReadTwice)
     EXPECT_EQ(walk(comptes, "numCpte"), QStringList({"101", "703b", "512", "606", "700", "701", "702", "703", "704", "705"}));
     comptes.refresh();
     EXPECT_EQ(walk(comptes, "numCpte"), QStringList({"101", "512", "606", "700", "701", "702", "703", "703b", "704", "705"}));
+}
+
+TEST_F(TableTest, WriteMeetingAnotherUsersLockFailsClearlyAndKeepsTheEdit)
+{
+    data::Connection other;
+    other.setDatabaseName("autrePoste");
+    other.setParams({db.path(), "SYSDBA", {}});
+    other.open();
+    auto work = std::make_unique<data::Transaction>(other);
+    other.execute("update compte set intitulecpte = 'Verrou' where numcpte = '512'");
+
+    comptes.setIndexFieldNames("numCpte");
+    comptes.open();
+    comptes.setRecNo(2);
+    comptes.edit();
+    comptes.fieldByName("intituleCpte").setText("Banque populaire");
+    try {
+        comptes.post();
+        FAIL();
+    } catch (const data::Error& e) {
+        EXPECT_EQ(e.message(), "L'enregistrement est en cours de modification par un autre utilisateur ; réessayez plus tard");
+    }
+    EXPECT_EQ(comptes.state(), Dataset::State::Edit);
+    work->rollback();
+    comptes.post();
+    EXPECT_EQ(db.scalar("select intitulecpte from compte where numcpte = '512'").toString(), "Banque populaire");
 }
