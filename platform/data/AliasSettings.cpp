@@ -17,6 +17,15 @@ QString configFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') + folderName;
 }
 
+// An unquoted value written by hand with commas in it reads as a list: it is one text.
+QString wholeText(const QSettings& ini, const QString& key, const QString& fallback = {})
+{
+    const QVariant value = ini.value(key, fallback);
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QLatin1Char(','));
+    return value.toString();
+}
+
 } // namespace
 
 QString AliasSettings::filePath()
@@ -38,9 +47,9 @@ std::optional<AliasSettings::Entry> AliasSettings::find(const QString& alias)
         }
     }
     Entry e;
-    e.database = ini.value(QStringLiteral("database")).toString();
-    e.user = ini.value(QStringLiteral("user"), defaultUser).toString();
-    e.password = ini.value(QStringLiteral("password")).toString();
+    e.database = wholeText(ini, QStringLiteral("database"));
+    e.user = wholeText(ini, QStringLiteral("user"), defaultUser);
+    e.password = wholeText(ini, QStringLiteral("password"));
     e.createIfMissing = ini.value(QStringLiteral("createIfMissing"), false).toBool();
     if (qEnvironmentVariableIsSet("ISC_USER"))
         e.user = qEnvironmentVariable("ISC_USER");

@@ -141,7 +141,14 @@ void Connection::attach(const Engine::ConnectParams& params, const QString& show
     if (local && mayCreate && !QFileInfo::exists(params.database)) {
         QDir().mkpath(QFileInfo(params.database).absolutePath());
         params_ = params;
-        create(defaultSchema_);
+        try {
+            create(defaultSchema_);
+        } catch (...) {
+            params_ = {};
+            // Half-made books would be opened as they are next time: the next open starts afresh.
+            QFile::remove(params.database);
+            throw;
+        }
         params_ = {};
         return;
     }
@@ -179,6 +186,9 @@ void Connection::close()
 {
     if (!attachment_)
         return;
+    // Work still pending is abandoned, as when its Transaction is left without commit.
+    if (scoped_)
+        scoped_->rollback();
     cache_ = std::make_unique<Cache>();
     browse_.reset();
     auto attachment = std::move(attachment_);

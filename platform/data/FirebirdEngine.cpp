@@ -41,7 +41,9 @@ StatusReading readStatus(const IStatus* status)
     master()->getUtilInterface()->formatStatus(buffer, sizeof buffer, const_cast<IStatus*>(status));
     r.text = QString::fromUtf8(buffer).trimmed();
     const ISC_STATUS* v = status->getErrors();
-    // A user exception reads: isc_except, its number, isc_random, then its message as a string.
+    // A user exception reads: isc_except, its number, isc_random and its name, then its
+    // message, after a second isc_random or after isc_formatted_exception.
+    int randoms = 0;
     bool messageFollows = false;
     while (v && *v != isc_arg_end) {
         const ISC_STATUS arg = v[0];
@@ -50,9 +52,13 @@ StatusReading readStatus(const IStatus* status)
             if (r.code == 0)
                 r.code = value;
             r.codes.push_back(value);
-            messageFollows = r.code == isc_except && value == isc_random;
+            if (value == isc_random)
+                ++randoms;
+            messageFollows = r.code == isc_except
+                             && ((value == isc_random && randoms == 2) || value == isc_formatted_exception);
         } else if (arg == isc_arg_string && messageFollows && r.exceptionText.isEmpty()) {
             r.exceptionText = QString::fromUtf8(reinterpret_cast<const char*>(value));
+            messageFollows = false;
         } else if (arg == isc_arg_unix) {
             r.unixErrno = int(value);
         }
@@ -95,13 +101,17 @@ bool has(const StatusReading& r, long code)
     else
         message = msg::engineError.arg(r.text);
     Error::Kind kind = Error::Kind::General;
+    const bool fileError = r.code == isc_io_error || has(r, isc_io_open_err);
+    // A server sends the system's reason as text, in the C locale on Unix, not as a number.
+    const bool noSuchFile = r.unixErrno == ENOENT || r.text.endsWith(QLatin1String("\n-No such file or directory"));
     if (has(r, isc_login))
         kind = Error::Kind::Login;
     else if (has(r, isc_network_error) || has(r, isc_unavailable))
         kind = Error::Kind::Unreachable;
-    else if ((r.code == isc_io_error || has(r, isc_io_open_err)) && r.unixErrno == ENOENT)
+    else if (fileError && noSuchFile)
         kind = Error::Kind::FileMissing;
-    else if ((r.code == isc_io_error || has(r, isc_io_open_err)) && (r.unixErrno == EBUSY || r.unixErrno == EAGAIN))
+    // An engine in another process holds the file locked for itself.
+    else if (has(r, isc_already_opened) || (fileError && (r.unixErrno == EBUSY || r.unixErrno == EAGAIN)))
         kind = Error::Kind::InUse;
     else if (message == msg::connectionLost)
         kind = Error::Kind::ConnectionLost;
@@ -682,9 +692,9 @@ public:
     {
         if (!att_)
             return;
-        IAttachment* att = att_;
+        // Detaching releases the attachment; a refused detach leaves it to the destructor.
+        guarded([&] { Status st; att_->detach(&st); });
         att_ = nullptr;
-        guarded([&] { Status st; att->detach(&st); });
     }
 
 private:

@@ -23,6 +23,8 @@ Transaction::~Transaction()
             // The engine undoes an abandoned transaction itself when the connection ends.
         }
     }
+    if (connection_.scoped_ == this)
+        connection_.scoped_ = nullptr;
 }
 
 void Transaction::commit() { end(true); }
@@ -50,15 +52,19 @@ void Transaction::forget(const void* key)
 
 void Transaction::end(bool commit)
 {
+    // Ending it again, as cleanup code may, has nothing left to do.
+    if (!isActive())
+        return;
     auto listeners = std::move(listeners_);
     listeners_.clear();
     for (auto& l : listeners)
         l.second();
-    connection_.scoped_ = nullptr;
+    // A refused commit leaves the work open, still the connection's, to be corrected or rolled back.
     if (commit)
         transaction_->commit();
     else
         transaction_->rollback();
+    connection_.scoped_ = nullptr;
 }
 
 } // namespace data

@@ -163,7 +163,12 @@ TEST_F(TableTest, AccountWithMovementsCannotBeDeletedButAccount12NeedsNoRow)
     comptes.open();
     comptes.setRecNo(2);
     ASSERT_EQ(comptes.fieldByName("numCpte").asString(), "512");
-    EXPECT_THROW(comptes.remove(), data::Error);
+    try {
+        comptes.remove();
+        FAIL();
+    } catch (const data::Error& e) {
+        EXPECT_EQ(e.message(), "Le compte 512 a encore des mouvements : supprimez-les d'abord");
+    }
     EXPECT_EQ(comptes.recordCount(), 3);
     EXPECT_EQ(db.scalar("select count(*) from compte where numcpte = '512'").toInt(), 1);
 

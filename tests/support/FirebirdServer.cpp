@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <arpa/inet.h>
@@ -134,6 +135,56 @@ QProcessEnvironment serverEnvironment(const QDir& root)
     return environment;
 }
 
+struct IsqlResult {
+    bool ok = false;
+    QString output;
+};
+
+IsqlResult isql(const QProcessEnvironment& environment, const QStringList& arguments,
+                const QString& statements)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(executable(QStringLiteral("isql-fb")),
+                  QStringList{QStringLiteral("-q"), QStringLiteral("-b")} + arguments);
+    process.write(statements.toUtf8());
+    process.closeWriteChannel();
+    const bool finished = process.waitForFinished(startTimeoutMs);
+    return {finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+            QString::fromUtf8(process.readAll())};
+}
+
+// Whether process pid listens on 127.0.0.1:port, read from /proc rather than
+// by connecting: a probe connection that the server accepts while starting
+// can hold up its shutdown, and a connection would not tell whose the port is.
+bool listensOn(qint64 pid, int port)
+{
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray local = QByteArray::number(htonl(INADDR_LOOPBACK), 16).rightJustified(8, '0')
+                                 .toUpper()
+        + ':' + QByteArray::number(port, 16).rightJustified(4, '0').toUpper();
+    QSet<QByteArray> sockets;
+    table.readLine();
+    for (QByteArray line = table.readLine(); !line.isEmpty(); line = table.readLine()) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        constexpr qsizetype stateField = 3, inodeField = 9;
+        if (fields.size() > inodeField && fields[1] == local && fields[stateField] == "0A")
+            sockets.insert("socket:[" + fields[inodeField] + ']');
+    }
+    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString& fd : descriptors.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        char target[64];
+        const ssize_t size = ::readlink(descriptors.filePath(fd).toLocal8Bit().constData(), target,
+                                        sizeof target);
+        if (size > 0 && sockets.contains(QByteArray(target, static_cast<int>(size))))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool loopbackPortOpen(int port)
@@ -221,23 +272,15 @@ void FirebirdServer::createSecurityDatabase() const
     const QDir root(root_.path());
     QProcessEnvironment environment = serverEnvironment(root);
     environment.insert(QStringLiteral("ISC_USER"), user());
-
-    QProcess isql;
-    isql.setProcessEnvironment(environment);
-    isql.setProcessChannelMode(QProcess::MergedChannels);
-    isql.start(executable(QStringLiteral("isql-fb")), {QStringLiteral("-q"), QStringLiteral("-b")});
-    isql.write(QStringLiteral("create database %1;\n"
-                              "create user %2 password %3 using plugin Srp;\n"
-                              "commit;\n")
-                   .arg(sqlLiteral(root.filePath(QStringLiteral("security3.fdb"))), user(),
-                        sqlLiteral(password_))
-                   .toUtf8());
-    isql.closeWriteChannel();
-    if (!isql.waitForFinished(startTimeoutMs) || isql.exitStatus() != QProcess::NormalExit
-        || isql.exitCode() != 0) {
+    const IsqlResult created = isql(environment, {},
+        QStringLiteral("create database %1;\n"
+                       "create user %2 password %3 using plugin Srp;\n"
+                       "commit;\n")
+            .arg(sqlLiteral(root.filePath(QStringLiteral("security3.fdb"))), user(),
+                 sqlLiteral(password_)));
+    if (!created.ok)
         raise(QStringLiteral("cannot create the security database of the test server:\n%1")
-                  .arg(QString::fromUtf8(isql.readAll())));
-    }
+                  .arg(created.output));
 }
 
 void FirebirdServer::start()
@@ -254,7 +297,7 @@ void FirebirdServer::start()
         fail(QStringLiteral("the test server did not start: %1").arg(process_.errorString()));
 
     const QDeadlineTimer deadline(startTimeoutMs);
-    while (!loopbackPortOpen(port_)) {
+    while (!listensOn(process_.processId(), port_)) {
         if (process_.waitForFinished(20))
             fail(QStringLiteral("the test server stopped while starting"));
         if (deadline.hasExpired())
@@ -262,15 +305,31 @@ void FirebirdServer::start()
                      .arg(port_)
                      .arg(startTimeoutMs / 1000));
     }
+
+    // The server listens before it is done starting, and a SIGTERM in that
+    // window leaves it hanging: it is ready once it has served a login.
+    QProcessEnvironment client = QProcessEnvironment::systemEnvironment();
+    client.remove(QStringLiteral("FIREBIRD"));
+    client.insert(QStringLiteral("ISC_USER"), user());
+    client.insert(QStringLiteral("ISC_PASSWORD"), password_);
+    const IsqlResult login =
+        isql(client, {databaseUrl(root.filePath(QStringLiteral("security3.fdb")))},
+             QStringLiteral("select 1 from rdb$database;\n"));
+    if (!login.ok)
+        fail(QStringLiteral("the test server refused a login:\n%1").arg(login.output));
 }
 
 void FirebirdServer::stop()
 {
     if (process_.state() == QProcess::NotRunning)
         return;
-    // SIGTERM lets the server close its databases cleanly.
-    process_.terminate();
-    if (!process_.waitForFinished(stopTimeoutMs)) {
+    // SIGTERM lets the server close its databases cleanly. One that comes
+    // while the server is still starting is lost, so it is sent again.
+    const QDeadlineTimer deadline(stopTimeoutMs);
+    do {
+        process_.terminate();
+    } while (!process_.waitForFinished(250) && !deadline.hasExpired());
+    if (process_.state() != QProcess::NotRunning) {
         process_.kill();
         process_.waitForFinished(stopTimeoutMs);
     }

@@ -1,0 +1,261 @@
+#include "data/AliasSettings.h"
+#include "data/Connection.h"
+#include "data/Error.h"
+#include "data/Messages.h"
+#include "data/Table.h"
+#include "data/Transaction.h"
+#include "support/FirebirdServer.h"
+#include "support/TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+using data::AliasSettings;
+using data::Connection;
+using data::Table;
+using testsupport::TestDatabase;
+
+namespace {
+
+// Sets environment variables for one test and puts back what was there before, last first.
+class EnvironmentGuard {
+public:
+    EnvironmentGuard() = default;
+    EnvironmentGuard(const EnvironmentGuard&) = delete;
+    EnvironmentGuard& operator=(const EnvironmentGuard&) = delete;
+    ~EnvironmentGuard()
+    {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->second)
+                qputenv(it->first.constData(), *it->second);
+            else
+                qunsetenv(it->first.constData());
+        }
+    }
+    void set(const char* name, const QString& value)
+    {
+        remember(name);
+        qputenv(name, QFile::encodeName(value));
+    }
+    void unset(const char* name)
+    {
+        remember(name);
+        qunsetenv(name);
+    }
+
+private:
+    void remember(const char* name)
+    {
+        std::optional<QByteArray> value;
+        if (qEnvironmentVariableIsSet(name))
+            value = qgetenv(name);
+        saved_.emplace_back(name, value);
+    }
+    std::vector<std::pair<QByteArray, std::optional<QByteArray>>> saved_;
+};
+
+QStringList rowsOf(Connection& c, const QString& sql)
+{
+    auto& t = c.readTransaction();
+    auto statement = c.attachment().prepare(t, sql);
+    auto cursor = statement->openCursor(t, {});
+    QStringList result;
+    std::vector<QVariant> row;
+    while (cursor->fetch(row)) {
+        QStringList cells;
+        for (const QVariant& v : row)
+            cells << (v.isNull() ? QStringLiteral("null") : v.toString());
+        result << cells.join(QLatin1Char('|'));
+    }
+    return result;
+}
+
+const QString accounts = QStringLiteral("select numcpte, intitulecpte, typecpte from compte order by numcpte");
+
+void addAccount(Table& comptes, const QString& number, const QString& title, int type)
+{
+    comptes.append();
+    comptes.fieldByName(QStringLiteral("numCpte")).setText(number);
+    comptes.fieldByName(QStringLiteral("intituleCpte")).setText(title);
+    comptes.fieldByName(QStringLiteral("typeCpte")).setValue(type);
+    comptes.post();
+}
+
+void goToAccount(Table& comptes, const QString& number)
+{
+    for (comptes.first(); !comptes.eof(); comptes.next())
+        if (comptes.fieldByName(QStringLiteral("numCpte")).asString() == number)
+            return;
+    FAIL() << "no account " << number.toStdString();
+}
+
+// What a user does to the chart of accounts through a table on the books named
+// databaseName, each step read back through another connection.
+void chartOfAccountsRoundTrip(const QString& databaseName, Connection& reader)
+{
+    Table comptes;
+    comptes.setDatabaseName(databaseName);
+    comptes.setTableName(QStringLiteral("COMPTE"));
+    comptes.open();
+    EXPECT_TRUE(comptes.isEmpty());
+
+    addAccount(comptes, QStringLiteral("512"), QStringLiteral("Banque"), 1);
+    addAccount(comptes, QStringLiteral("101"), QStringLiteral("Capital"), 2);
+    EXPECT_EQ(rowsOf(reader, accounts), QStringList({"101|Capital|2", "512|Banque|1"}));
+
+    goToAccount(comptes, QStringLiteral("512"));
+    comptes.edit();
+    comptes.fieldByName(QStringLiteral("intituleCpte")).setText(QStringLiteral("Banque Épargne"));
+    comptes.post();
+    EXPECT_EQ(rowsOf(reader, accounts), QStringList({"101|Capital|2", "512|Banque Épargne|1"}));
+
+    goToAccount(comptes, QStringLiteral("101"));
+    comptes.remove();
+    EXPECT_EQ(rowsOf(reader, accounts), QStringList({"512|Banque Épargne|1"}));
+    EXPECT_EQ(comptes.recordCount(), 1);
+}
+
+// Compta books made on a private server, and a second connection to read them back.
+class ServerModeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        books.setDatabaseName(QStringLiteral("maBase"));
+        books.setParams({server.databaseUrl(path), server.user(), server.password()});
+        books.create(TestDatabase::sourceText(QStringLiteral("compta/schema.sql")));
+        reader.setDatabaseName(QStringLiteral("lecture"));
+        reader.setParams({server.databaseUrl(path), server.user(), server.password()});
+        reader.open();
+    }
+
+    const testsupport::FirebirdServer server;
+    const QString path = QDir(server.folder()).filePath(QStringLiteral("compta.fdb"));
+    Connection books;
+    Connection reader;
+};
+
+} // namespace
+
+TEST_F(ServerModeTest, BooksMadeThroughTheServerTakeTheUsersRoundTrip)
+{
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(rowsOf(reader, QStringLiteral("select mon$remote_protocol from mon$attachments"
+                                            " where mon$attachment_id = current_connection")),
+              QStringList({"TCPv4"}));
+    chartOfAccountsRoundTrip(QStringLiteral("maBase"), reader);
+}
+
+TEST_F(ServerModeTest, TransactionsKeepCommittedWorkAndDropTheRest)
+{
+    {
+        data::Transaction transaction(books);
+        books.execute(QStringLiteral("insert into compte values ('512', 'Banque', 1)"));
+        books.execute(QStringLiteral("insert into compte values ('101', 'Capital', 2)"));
+        EXPECT_EQ(rowsOf(reader, accounts), QStringList());
+        transaction.commit();
+    }
+    EXPECT_EQ(rowsOf(reader, accounts), QStringList({"101|Capital|2", "512|Banque|1"}));
+    {
+        data::Transaction transaction(books);
+        books.execute(QStringLiteral("insert into compte values ('606', 'Achats', 3)"));
+        books.execute(QStringLiteral("delete from compte where numcpte = '101'"));
+        transaction.rollback();
+    }
+    EXPECT_EQ(rowsOf(reader, accounts), QStringList({"101|Capital|2", "512|Banque|1"}));
+}
+
+TEST_F(ServerModeTest, TableOpenedInATransactionKeepsItsRowsAfterCommit)
+{
+    for (const char* number : {"101", "401", "411", "512", "606", "707"})
+        books.execute(QStringLiteral("insert into compte values (?, 'Compte', 1)"), {QString::fromLatin1(number)});
+    Table comptes;
+    comptes.setDatabaseName(QStringLiteral("maBase"));
+    comptes.setTableName(QStringLiteral("COMPTE"));
+    {
+        data::Transaction transaction(books);
+        comptes.open();
+        books.execute(QStringLiteral("update compte set intitulecpte = 'Banque' where numcpte = '512'"));
+        transaction.commit();
+    }
+    QStringList seen;
+    for (comptes.first(); !comptes.eof(); comptes.next())
+        seen << comptes.fieldByName(QStringLiteral("numCpte")).asString();
+    EXPECT_EQ(seen, QStringList({"101", "401", "411", "512", "606", "707"}));
+    EXPECT_EQ(rowsOf(reader, QStringLiteral("select intitulecpte from compte where numcpte = '512'")),
+              QStringList({"Banque"}));
+
+    // Edits made after the commit are written in transactions of their own.
+    goToAccount(comptes, QStringLiteral("707"));
+    comptes.edit();
+    comptes.fieldByName(QStringLiteral("intituleCpte")).setText(QStringLiteral("Ventes"));
+    comptes.post();
+    EXPECT_EQ(rowsOf(reader, QStringLiteral("select intitulecpte from compte where numcpte = '707'")),
+              QStringList({"Ventes"}));
+}
+
+TEST_F(ServerModeTest, AliasFileLeadsToTheServerWithItsCredentials)
+{
+    const QTemporaryDir home;
+    EnvironmentGuard env;
+    env.set("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")));
+    env.set("XDG_DATA_HOME", home.filePath(QStringLiteral("data")));
+    env.unset("ISC_USER");
+    env.unset("ISC_PASSWORD");
+    const QString url = QStringLiteral("127.0.0.1/%1:%2").arg(server.port()).arg(path);
+    AliasSettings::write(QStringLiteral("IBCompta"), {url, server.user(), server.password()});
+
+    Connection viaAlias;
+    viaAlias.setAliasName(QStringLiteral("IBCompta"));
+    viaAlias.setDatabaseName(QStringLiteral("parAlias"));
+    viaAlias.open();
+    chartOfAccountsRoundTrip(QStringLiteral("parAlias"), reader);
+}
+
+TEST_F(ServerModeTest, CredentialsFromTheEnvironmentWinOverTheAliasFile)
+{
+    const QTemporaryDir home;
+    EnvironmentGuard env;
+    env.set("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")));
+    const QString wrong = server.password() + QStringLiteral("x");
+
+    struct Case {
+        const char* what;
+        QString fileUser;
+        QString filePassword;
+        std::optional<QString> iscUser;
+        std::optional<QString> iscPassword;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"all from the file", server.user(), server.password(), {}, {}, true},
+        {"password only in the environment", server.user(), {}, {}, server.password(), true},
+        {"environment corrects a wrong password", server.user(), wrong, {}, server.password(), true},
+        {"environment spoils a right password", server.user(), server.password(), {}, wrong, false},
+        {"environment names an unknown user", server.user(), server.password(), QStringLiteral("INCONNU"), {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EnvironmentGuard caseEnv;
+        c.iscUser ? caseEnv.set("ISC_USER", *c.iscUser) : caseEnv.unset("ISC_USER");
+        c.iscPassword ? caseEnv.set("ISC_PASSWORD", *c.iscPassword) : caseEnv.unset("ISC_PASSWORD");
+        AliasSettings::write(QStringLiteral("IBCompta"), {server.databaseUrl(path), c.fileUser, c.filePassword});
+        Connection viaAlias;
+        viaAlias.setAliasName(QStringLiteral("IBCompta"));
+        try {
+            viaAlias.open();
+            EXPECT_TRUE(c.opens);
+            EXPECT_EQ(rowsOf(viaAlias, QStringLiteral("select count(*) from compte")), QStringList({"0"}));
+        } catch (const data::Error& e) {
+            EXPECT_FALSE(c.opens) << e.message().toStdString();
+            EXPECT_EQ(e.message(), data::msg::loginRefused.arg(QStringLiteral("IBCompta")));
+        }
+    }
+}
