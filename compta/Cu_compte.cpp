@@ -1,0 +1,99 @@
+#include "Cu_compte.h"
+
+#include "Money.h"
+#include "data/Query.h"
+#include "data/Table.h"
+
+#include <optional>
+
+namespace {
+
+const QString masqueSomme = QStringLiteral("# ##0.00 F");
+const QString masqueSolde = QStringLiteral("# ##0.00 F;;#");
+
+std::optional<Money> montant(const data::Field& f)
+{
+    if (f.isNull())
+        return std::nullopt;
+    return Money::fromDouble(f.asFloat());
+}
+
+void ecrire(data::Field& f, const std::optional<Money>& m)
+{
+    f.setValue(m ? QVariant(m->toDouble()) : QVariant());
+}
+
+} // namespace
+
+TC_compte::TC_compte(QObject* owner) : TC_controleur(owner), rq_soldes(new data::Query(this))
+{
+    using data::Field;
+    tb->setTableName(QStringLiteral("COMPTE"));
+    tbNUMCPTE = &tb->addField(QStringLiteral("NUMCPTE"), Field::Type::String, 10).setRequired(true);
+    tbINTITULECPTE = &tb->addField(QStringLiteral("INTITULECPTE"), Field::Type::String, 50);
+    tbTYPECPTE = &tb->addField(QStringLiteral("TYPECPTE"), Field::Type::SmallInt);
+
+    rq_soldes->setName(QStringLiteral("rq_soldes"));
+    rq_soldes->setDatabaseName(QStringLiteral("maBase"));
+    rq_soldes->setSql({QStringLiteral("select compte.numCpte, intituleCpte, typeCpte, sum(debit) as sommeDebit, sum(credit) as sommeCredit"),
+                       QStringLiteral("from compte left outer join mouvement on mouvement.numCpte=compte.numCpte"),
+                       QStringLiteral("group by compte.numCpte, intituleCpte, typeCpte")});
+    rq_soldesNUMCPTE = &rq_soldes->addField(QStringLiteral("NUMCPTE"), Field::Type::String, 10);
+    rq_soldesINTITULECPTE = &rq_soldes->addField(QStringLiteral("INTITULECPTE"), Field::Type::String, 50);
+    rq_soldesTYPECPTE = &rq_soldes->addField(QStringLiteral("TYPECPTE"), Field::Type::SmallInt);
+    rq_soldesSOMMEDEBIT = &rq_soldes->addField(QStringLiteral("SOMMEDEBIT"), Field::Type::Float).setDisplayFormat(masqueSomme).setCurrency(true);
+    rq_soldesSOMMECREDIT = &rq_soldes->addField(QStringLiteral("SOMMECREDIT"), Field::Type::Float).setDisplayFormat(masqueSomme).setCurrency(true);
+    rq_soldesSolde = &rq_soldes->addField(QStringLiteral("Solde"), Field::Type::Float, 0, Field::Kind::Calculated).setCurrency(true);
+    rq_soldesSoldeDebiteur = &rq_soldes->addField(QStringLiteral("SoldeDebiteur"), Field::Type::Float, 0, Field::Kind::Calculated)
+                                  .setDisplayFormat(masqueSolde)
+                                  .setCurrency(true);
+    rq_soldesSoldeCrediteur = &rq_soldes->addField(QStringLiteral("SoldeCrediteur"), Field::Type::Float, 0, Field::Kind::Calculated)
+                                   .setDisplayFormat(masqueSolde)
+                                   .setCurrency(true);
+    rq_soldesAffSolde = &rq_soldes->addField(QStringLiteral("AffSolde"), Field::Type::Float, 0, Field::Kind::Calculated).setCurrency(true);
+    rq_soldes->onCalcFields = [this](data::Dataset& d) { rq_soldesCalcFields(d); };
+}
+
+void TC_compte::DataModuleCreate(QObject* sender)
+{
+    TC_controleur::DataModuleCreate(sender);
+    tb->open();
+    rq_soldes->open();
+}
+
+void TC_compte::DataModuleDestroy(QObject* sender)
+{
+    TC_controleur::DataModuleDestroy(sender);
+}
+
+void TC_compte::utiliserSoldes()
+{
+    if (rq_soldes->isActive())
+        rq_soldes->close();
+    utiliserRequete(rq_soldes);
+}
+
+void TC_compte::rq_soldesCalcFields(data::Dataset&)
+{
+    // A null total (an account without movements) gives a null balance.
+    const std::optional<Money> debit = montant(*rq_soldesSOMMEDEBIT);
+    const std::optional<Money> credit = montant(*rq_soldesSOMMECREDIT);
+    std::optional<Money> solde;
+    if (debit && credit)
+        solde = *credit - *debit;
+    ecrire(*rq_soldesSolde, solde);
+
+    // A positive balance is a credit balance; neither side is ever negative.
+    if (solde && *solde > Money()) {
+        ecrire(*rq_soldesSoldeDebiteur, Money());
+        ecrire(*rq_soldesSoldeCrediteur, solde);
+    } else {
+        ecrire(*rq_soldesSoldeCrediteur, Money());
+        ecrire(*rq_soldesSoldeDebiteur, solde ? std::optional<Money>(-*solde) : std::nullopt);
+    }
+
+    // Shown on the account's natural side: debit for "Actif" (1) and "Charges" (3).
+    const int type = rq_soldesTYPECPTE->asInteger();
+    const bool coteDebit = !rq_soldesTYPECPTE->isNull() && (type == 1 || type == 3);
+    ecrire(*rq_soldesAffSolde, coteDebit && solde ? std::optional<Money>(-*solde) : solde);
+}

@@ -1,0 +1,158 @@
+#include "Cu_mouvement.h"
+
+#include "Cu_compte.h"
+#include "data/Query.h"
+#include "data/StoredProc.h"
+#include "data/Table.h"
+
+namespace {
+
+const QString masqueMouvement = QStringLiteral("# ##0.00 F;- # ##0.00 F;#");
+const QString masqueJointure = QStringLiteral("# ##0.00 F;;#");
+
+data::Query* requete(QObject* owner, const QString& name, const QStringList& sql)
+{
+    auto* q = new data::Query(owner);
+    q->setName(name);
+    q->setDatabaseName(QStringLiteral("maBase"));
+    q->setSql(sql);
+    return q;
+}
+
+data::StoredProc* procedure(QObject* owner, const QString& name, const QString& procName)
+{
+    auto* p = new data::StoredProc(owner);
+    p->setObjectName(name);
+    p->setDatabaseName(QStringLiteral("maBase"));
+    p->setProcName(procName);
+    return p;
+}
+
+// A procedure's VAL as money; an entry without movements has a null total, read as 0.
+Money total(data::StoredProc& p, int numEcr)
+{
+    p.paramByName(QStringLiteral("ECR")).setValue(numEcr);
+    p.execProc();
+    const data::Param& val = p.paramByName(QStringLiteral("VAL"));
+    return val.isNull() ? Money() : Money::fromDouble(val.asFloat());
+}
+
+} // namespace
+
+TC_mouvement::TC_mouvement(QObject* owner) : TC_controleur(owner)
+{
+    using data::Field;
+    tb->setTableName(QStringLiteral("MOUVEMENT"));
+    tbNUMECR = &tb->addField(QStringLiteral("NUMECR"), Field::Type::Integer).setRequired(true);
+    tbNUMCPTE = &tb->addField(QStringLiteral("NUMCPTE"), Field::Type::String, 10).setRequired(true);
+    tbDEBIT = &tb->addField(QStringLiteral("DEBIT"), Field::Type::Float)
+                   .setDefaultValue(0.0)
+                   .setDisplayFormat(masqueMouvement)
+                   .setCurrency(true);
+    tbCREDIT = &tb->addField(QStringLiteral("CREDIT"), Field::Type::Float)
+                    .setDefaultValue(0.0)
+                    .setDisplayFormat(masqueMouvement)
+                    .setCurrency(true);
+    tbIntituleCompte = &tb->addField(QStringLiteral("IntituleCompte"), Field::Type::String, 50, Field::Kind::Lookup);
+
+    ps_sommeDebitEcr = procedure(this, QStringLiteral("ps_sommeDebitEcr"), QStringLiteral("SOMMEDEBITECR"));
+    ps_sommeCreditEcr = procedure(this, QStringLiteral("ps_sommeCreditEcr"), QStringLiteral("SOMMECREDITECR"));
+
+    // Account and entry numbers name columns of two joined tables: the joins by USING
+    // make the bare names (numCpte, numEcr) those of the movement, so the text can be
+    // linked to an account and sorted by entry as it stands.
+    rq_avecEcrCpte = requete(this, QStringLiteral("rq_avecEcrCpte"),
+                             {QStringLiteral("select numCpte, intituleCpte, typeCpte, numEcr, dateEcr, libelleEcr, debit, credit"),
+                              QStringLiteral("from compte join mouvement using (numCpte) join ecriture using (numEcr)"),
+                              QStringLiteral("where compte.numCpte=mouvement.numCpte and ecriture.numEcr=mouvement.numEcr")});
+    rq_avecEcrCpte->addField(QStringLiteral("NUMCPTE"), Field::Type::String, 10);
+    rq_avecEcrCpte->addField(QStringLiteral("INTITULECPTE"), Field::Type::String, 50);
+    rq_avecEcrCpte->addField(QStringLiteral("TYPECPTE"), Field::Type::SmallInt);
+    rq_avecEcrCpte->addField(QStringLiteral("NUMECR"), Field::Type::Integer);
+    rq_avecEcrCpte->addField(QStringLiteral("DATEECR"), Field::Type::Date);
+    rq_avecEcrCpte->addField(QStringLiteral("LIBELLEECR"), Field::Type::String, 50);
+    rq_avecEcrCpte->addField(QStringLiteral("DEBIT"), Field::Type::Float).setDisplayFormat(masqueJointure).setCurrency(true);
+    rq_avecEcrCpte->addField(QStringLiteral("CREDIT"), Field::Type::Float).setDisplayFormat(masqueJointure).setCurrency(true);
+
+    qr_AjoutIntermediaire = requete(this, QStringLiteral("qr_AjoutIntermediaire"),
+                                    {QStringLiteral("insert into mouvement values (0,12,:debit,:credit)")});
+    qr_suppIntermediaire = requete(this, QStringLiteral("qr_suppIntermediaire"),
+                                   {QStringLiteral("delete from mouvement where numEcr=0")});
+    qr_ajout = requete(this, QStringLiteral("qr_ajout"),
+                       {QStringLiteral("insert into mouvement values(:numEcr,:numCpte,:debit,:credit)")});
+    qr_suppReouverture = requete(this, QStringLiteral("qr_suppReouverture"),
+                                 {QStringLiteral("delete from mouvement where numEcr < :num")});
+}
+
+void TC_mouvement::DataModuleCreate(QObject* sender)
+{
+    TC_controleur::DataModuleCreate(sender);
+    // The joined movements are read with the module, before its own table.
+    rq_avecEcrCpte->open();
+    compte = ui::DataModule::create<TC_compte>(this);
+    tbIntituleCompte->setLookup(compte->ensembleCourant(), QStringLiteral("NUMCPTE"), QStringLiteral("NUMCPTE"),
+                                QStringLiteral("INTITULECPTE"));
+    tb->open();
+}
+
+void TC_mouvement::DataModuleDestroy(QObject* sender)
+{
+    TC_controleur::DataModuleDestroy(sender);
+    if (compte) {
+        compte->free();
+        compte = nullptr;
+    }
+}
+
+void TC_mouvement::synchroEcriture(data::DataSource* ecriture)
+{
+    activerSynchro(ecriture, QStringLiteral("numEcr"), QStringLiteral("numEcr"));
+}
+
+void TC_mouvement::synchroCompte(data::DataSource* compteMaitre)
+{
+    activerSynchro(compteMaitre, QStringLiteral("numCpte"), QStringLiteral("numCpte"));
+}
+
+void TC_mouvement::utiliserAvecEcrCpte()
+{
+    if (rq_avecEcrCpte->isActive())
+        rq_avecEcrCpte->close();
+    utiliserRequete(rq_avecEcrCpte);
+}
+
+Money TC_mouvement::sommeDebitEcr(int numEcr)
+{
+    return total(*ps_sommeDebitEcr, numEcr);
+}
+
+Money TC_mouvement::sommeCreditEcr(int numEcr)
+{
+    return total(*ps_sommeCreditEcr, numEcr);
+}
+
+void TC_mouvement::ajouterIntermediaire(Money montant)
+{
+    // A profit is a credit on account 12; a loss, or nothing, a debit.
+    const bool benefice = montant > Money();
+    qr_AjoutIntermediaire->paramByName(QStringLiteral("debit")).setValue(benefice ? 0.0 : (-montant).toDouble());
+    qr_AjoutIntermediaire->paramByName(QStringLiteral("credit")).setValue(benefice ? montant.toDouble() : 0.0);
+    qr_AjoutIntermediaire->execSQL();
+}
+
+void TC_mouvement::supprimerIntermediaire()
+{
+    qr_suppIntermediaire->execSQL();
+}
+
+void TC_mouvement::ajouterMouvement(int numEcr, const QString& numCpte, Money debit, Money credit)
+{
+    qr_ajout->setParamValues({numEcr, numCpte, debit.toDouble(), credit.toDouble()});
+    qr_ajout->execSQL();
+}
+
+void TC_mouvement::supprimerAnterieurs(int numEcr)
+{
+    qr_suppReouverture->paramByName(QStringLiteral("num")).setValue(numEcr);
+    qr_suppReouverture->execSQL();
+}

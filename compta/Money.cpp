@@ -1,0 +1,42 @@
+#include "Money.h"
+
+#include "data/Error.h"
+
+#include <QString>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QString notAnAmount = QStringLiteral("Montant incorrect : %1");
+
+} // namespace
+
+Money Money::fromDouble(double value)
+{
+    if (!std::isfinite(value))
+        throw data::Error(notAnAmount.arg(value));
+    // value = mantissa × 2^exponent exactly; scale by 10000 in integers and round once.
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &exponent);
+    const auto mantissa = static_cast<unsigned __int128>(std::ldexp(fraction, 53));
+    exponent -= 53;
+    unsigned __int128 scaled = mantissa * 10000u;
+    unsigned __int128 units = 0;
+    if (exponent >= 0) {
+        if (exponent > 60 || (scaled >> (127 - exponent)) != 0)
+            throw data::Error(notAnAmount.arg(value));
+        units = scaled << exponent;
+    } else if (-exponent < 127) {
+        const int shift = -exponent;
+        units = scaled >> shift;
+        const unsigned __int128 rest = scaled - (units << shift);
+        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+        if (rest > half || (rest == half && (units & 1u)))
+            ++units;
+    }
+    if (units > static_cast<unsigned __int128>(std::numeric_limits<qint64>::max()))
+        throw data::Error(notAnAmount.arg(value));
+    const auto count = static_cast<qint64>(units);
+    return Money(std::signbit(value) ? -count : count);
+}
