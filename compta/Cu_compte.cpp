@@ -58,7 +58,9 @@ void TC_compte::DataModuleCreate(QObject* sender)
 {
     TC_controleur::DataModuleCreate(sender);
     tb->open();
-    rq_soldes->open();
+    // Totalling every movement is the costly part: done when the balances are first
+    // read, not by every controller that only needs the chart of accounts.
+    rq_soldes->openOnDemand();
 }
 
 void TC_compte::DataModuleDestroy(QObject* sender)

@@ -28,6 +28,8 @@ create table mouvement (
 );
 
 create index ix_mouvement_numcpte on mouvement (numcpte);
+-- The entry window lists an entry's movements by credit.
+create index ix_mouvement_ecriture_credit on mouvement (numecr, credit);
 
 create exception e_compte_mouvemente
   'Le compte @1 a encore des mouvements : supprimez-les d''abord';

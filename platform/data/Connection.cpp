@@ -224,6 +224,11 @@ void Connection::write(const std::function<void(Engine::Transaction&)>& work)
 
 Engine::Statement& Connection::cachedStatement(Engine::Transaction& transaction, const QString& sql)
 {
+    // Plans are kept for the few texts a program sends again and again; a text made up
+    // on the fly must not make the cache grow without end.
+    constexpr size_t kept = 64;
+    if (cache_->statements.size() >= kept && !cache_->statements.contains(sql))
+        cache_->statements.clear();
     auto& slot = cache_->statements[sql];
     if (!slot)
         slot = attachment().prepare(transaction, sql);

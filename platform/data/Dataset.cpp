@@ -108,7 +108,7 @@ void Dataset::open()
 {
     if (isActive())
         return;
-    openCursor();
+    openCursor(true);
     state_ = State::Browse;
     moveTo(ensureRow(0) ? 0 : -1);
     bof_ = true;
@@ -118,11 +118,47 @@ void Dataset::open()
         afterScroll(*this);
 }
 
+void Dataset::openOnDemand()
+{
+    if (isActive())
+        return;
+    openCursor(false);
+    state_ = State::Browse;
+    notify(DataEvent::ActiveChanged);
+}
+
+void Dataset::settle() const
+{
+    if (!waiting_)
+        return;
+    auto* self = const_cast<Dataset*>(this);
+    self->waiting_ = false;
+    self->startCursor(deferred_);
+    self->moveTo(self->ensureRow(0) ? 0 : -1);
+    self->bof_ = true;
+    self->eof_ = rows_.empty();
+    if (self->afterScroll)
+        self->afterScroll(*self);
+}
+
+bool Dataset::eof() const
+{
+    settle();
+    return eof_;
+}
+
+bool Dataset::bof() const
+{
+    settle();
+    return bof_;
+}
+
 void Dataset::close()
 {
     if (!isActive())
         return;
     checkBrowseMode();
+    waiting_ = false;
     closeCursor();
     rows_.clear();
     posted_.clear();
@@ -142,30 +178,37 @@ void Dataset::dropDefaultFields()
     columnField_.clear();
 }
 
-void Dataset::openCursor()
+void Dataset::openCursor(bool now)
 {
     RowSource source = rowSource();
-    if (source.statement) {
-        if (fields_.size() == size_t(persistentCount_) && columnField_.empty())
-            bindFields(source.statement->outputs(), source.hiddenColumns);
-        Connection& c = connection();
-        connection_ = &c;
-        Engine::Transaction& t = c.readTransaction();
-        if (!source.noRows)
-            cursor_ = source.statement->openCursor(t, source.params);
-        if (Transaction* scoped = c.scopedTransaction())
-            scoped->onEnd(this, [this] { fetchAll(); });
-    } else if (fields_.size() == size_t(persistentCount_) && columnField_.empty()) {
+    if (!source.statement)
         throw Error(msg::datasetWithoutRows.arg(name()));
-    }
+    if (fields_.size() == size_t(persistentCount_) && columnField_.empty())
+        bindFields(source.statement->outputs(), source.hiddenColumns);
+    connection_ = &connection();
     hiddenColumns_ = source.hiddenColumns;
-    exhausted_ = !cursor_;
+    if (now) {
+        startCursor(source);
+    } else {
+        deferred_ = source;
+        waiting_ = true;
+    }
     if (filtered_ && !filterText_.trimmed().isEmpty() && !filterExpr_)
         filterExpr_ = std::make_unique<FilterExpression>(filterText_);
     if (filterExpr_)
         for (const QString& n : filterExpr_->fieldNames())
             if (!findField(n))
                 throw Error(msg::filterUnknownField.arg(n));
+}
+
+void Dataset::startCursor(const RowSource& source)
+{
+    Connection& c = *connection_;
+    if (!source.noRows)
+        cursor_ = source.statement->openCursor(c.readTransaction(), source.params);
+    if (Transaction* scoped = c.scopedTransaction())
+        scoped->onEnd(this, [this] { fetchAll(); });
+    exhausted_ = !cursor_;
 }
 
 void Dataset::closeCursor()
@@ -321,11 +364,13 @@ void Dataset::moveTo(int index)
 
 bool Dataset::isEmpty() const
 {
+    settle();
     return rows_.empty() && exhausted_ && state_ != State::Insert;
 }
 
 void Dataset::first()
 {
+    settle();
     checkActive();
     checkBrowseMode();
     const int before = current_;
@@ -339,6 +384,7 @@ void Dataset::first()
 
 void Dataset::last()
 {
+    settle();
     checkActive();
     checkBrowseMode();
     fetchAll();
@@ -353,6 +399,7 @@ void Dataset::last()
 
 void Dataset::moveBy(int distance)
 {
+    settle();
     checkActive();
     checkBrowseMode();
     if (distance == 0)
@@ -385,6 +432,7 @@ void Dataset::prior() { moveBy(-1); }
 
 int Dataset::recordCount()
 {
+    settle();
     checkActive();
     fetchAll();
     return int(rows_.size());
@@ -392,6 +440,7 @@ int Dataset::recordCount()
 
 int Dataset::recNo() const
 {
+    settle();
     if (state_ == State::Insert)
         return insertAt_ + 1;
     return current_ + 1;
@@ -419,7 +468,8 @@ void Dataset::requery(bool keepPosition)
     tailStart_ = 0;
     current_ = -1;
     invalidateLookups();
-    openCursor();
+    waiting_ = false;
+    openCursor(true);
     if (ensureRow(keep))
         moveTo(keep);
     else
@@ -450,6 +500,7 @@ void Dataset::checkBrowseMode()
 
 void Dataset::startNewRow(int at)
 {
+    settle();
     checkActive();
     checkBrowseMode();
     if (!canModify())
@@ -471,6 +522,7 @@ void Dataset::startNewRow(int at)
 
 void Dataset::append()
 {
+    settle();
     checkActive();
     checkBrowseMode();
     // The new record goes after every row, so the cursor's rows are read first.
@@ -485,6 +537,7 @@ void Dataset::insert()
 
 void Dataset::edit()
 {
+    settle();
     checkActive();
     if (state_ == State::Edit || state_ == State::Insert)
         return;
@@ -548,6 +601,7 @@ void Dataset::cancel()
 
 void Dataset::remove()
 {
+    settle();
     checkActive();
     if (state_ == State::Insert) {
         cancel();
@@ -611,6 +665,7 @@ Field& Dataset::fieldByName(const QString& name) const
 
 const QVariant& Dataset::valueAt(int index) const
 {
+    settle();
     static const QVariant none;
     const Row* row = calcRow_;
     if (!row)
@@ -672,6 +727,7 @@ void Dataset::invalidateLookups()
 
 QVariant Dataset::lookup(const QString& keyFields, const std::vector<QVariant>& keyValues, const QString& resultField)
 {
+    settle();
     if (!isActive())
         return {};
     if (std::any_of(keyValues.begin(), keyValues.end(), [](const QVariant& v) { return v.isNull(); }))

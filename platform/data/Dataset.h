@@ -40,6 +40,10 @@ public:
     Connection& connection() const;
 
     void open();
+    // Opens the dataset but runs its statement only when a row is first needed: for a
+    // query whose first row costs as much as all of them (a grouped total over every
+    // movement) that its owner opens in advance.
+    void openOnDemand();
     void close();
     bool isActive() const { return state_ != State::Inactive; }
     void setActive(bool active) { active ? open() : close(); }
@@ -50,8 +54,8 @@ public:
     void next();
     void last();
     void moveBy(int distance);
-    bool eof() const { return eof_; }
-    bool bof() const { return bof_; }
+    bool eof() const;
+    bool bof() const;
     bool isEmpty() const;
     int recordCount();
     // 1 for the first record; 0 when there is none.
@@ -134,7 +138,9 @@ private:
     friend class DataSource;
     friend class Field;
 
-    void openCursor();
+    void openCursor(bool now);
+    void startCursor(const RowSource& source);
+    void settle() const;
     void closeCursor();
     void bindFields(const std::vector<Engine::Column>& columns, int hidden);
     bool fetchOne();
@@ -166,6 +172,8 @@ private:
     int current_ = -1;
     bool bof_ = true;
     bool eof_ = true;
+    bool waiting_ = false;  // open on demand, statement not run yet
+    RowSource deferred_;
     Row buffer_;           // the record being edited or inserted
     int insertAt_ = -1;    // where an inserted record goes when posted
     bool modified_ = false;

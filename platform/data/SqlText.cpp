@@ -41,7 +41,13 @@ qsizetype skipLength(const QString& s, qsizetype i)
 
 SqlText::Positional SqlText::positional(const QString& sql)
 {
+    static const QRegularExpression block(QStringLiteral("^\\s*execute\\s+block\\b"), QRegularExpression::CaseInsensitiveOption);
     Positional p;
+    // A block's ":name" are its own variables; its parameters are already positional.
+    if (block.match(sql).hasMatch()) {
+        p.sql = sql;
+        return p;
+    }
     p.sql.reserve(sql.size());
     for (qsizetype i = 0; i < sql.size();) {
         if (const qsizetype n = skipLength(sql, i)) {

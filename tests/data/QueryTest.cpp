@@ -270,3 +270,24 @@ TEST_F(BooksTest, LinkedQueryOnStaffFollowsTheDepartment)
         EXPECT_EQ(somme.paramByName("VAL").asInteger(), total) << code.toStdString();
     }
 }
+
+TEST_F(BooksTest, QueryOpenedOnDemandRunsWhenItsRowsAreFirstNeeded)
+{
+    Query q;
+    define(q, soldes);
+    q.openOnDemand();
+    EXPECT_TRUE(q.isActive());
+    db.exec("insert into compte values ('411', 'Clients', 1)");
+    EXPECT_EQ(q.recordCount(), 4);
+    EXPECT_EQ(q.fieldByName("numCpte").asString(), "411");
+
+    Query other;
+    define(other, soldes);
+    other.openOnDemand();
+    EXPECT_FALSE(other.eof());
+    EXPECT_EQ(other.fieldByName("numCpte").asString(), "411");
+    other.close();
+    other.openOnDemand();
+    other.last();
+    EXPECT_EQ(other.fieldByName("numCpte").asString(), "707");
+}
