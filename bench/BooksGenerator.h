@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+namespace bench {
+
+// Made-up books for speed measurements: a chart of about 200 accounts and balanced
+// entries of 2 to 6 movements dated over one year, in an embedded database made
+// from compta/schema.sql. A given number of movements always gives the same books.
+class BooksGenerator {
+public:
+    // Raised whenever the books made change, so that older cached files are not reused.
+    static constexpr int version = 1;
+
+    explicit BooksGenerator(qint64 movements);
+
+    qint64 movements() const { return movements_; }
+
+    // The cached books of this size, made first when missing.
+    QString cachedBooks();
+    // Where cachedBooks() keeps them: $BENCH_CACHE, by default /tmp/gestion-bench.
+    static QString cacheFolder();
+    QString cachedPath() const;
+
+    // Makes the books in a new database file.
+    void generate(const QString& path);
+
+    // What the last cachedBooks() or generate() did, for the report.
+    bool madeAfresh() const { return madeAfresh_; }
+    qint64 entries() const { return entries_; }
+    double seconds() const { return seconds_; }
+
+private:
+    qint64 movements_;
+    bool madeAfresh_ = false;
+    qint64 entries_ = 0;
+    double seconds_ = 0;
+};
+
+} // namespace bench
