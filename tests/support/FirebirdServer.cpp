@@ -21,7 +21,8 @@ namespace testsupport {
 namespace {
 
 constexpr int startTimeoutMs = 30000;
-constexpr int stopTimeoutMs = 10000;
+constexpr int stopGraceMs = 3000;
+constexpr int killTimeoutMs = 10000;
 
 // The engine writes its log in the package's own folder whatever its root
 // says; what lands there while a server starts explains why it failed.
@@ -135,29 +136,9 @@ QProcessEnvironment serverEnvironment(const QDir& root)
     return environment;
 }
 
-struct IsqlResult {
-    bool ok = false;
-    QString output;
-};
-
-IsqlResult isql(const QProcessEnvironment& environment, const QStringList& arguments,
-                const QString& statements)
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(executable(QStringLiteral("isql-fb")),
-                  QStringList{QStringLiteral("-q"), QStringLiteral("-b")} + arguments);
-    process.write(statements.toUtf8());
-    process.closeWriteChannel();
-    const bool finished = process.waitForFinished(startTimeoutMs);
-    return {finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
-            QString::fromUtf8(process.readAll())};
-}
-
-// Whether process pid listens on 127.0.0.1:port, read from /proc rather than
-// by connecting: a probe connection that the server accepts while starting
-// can hold up its shutdown, and a connection would not tell whose the port is.
+// Whether process pid listens on 127.0.0.1:port. Read from /proc rather than
+// found by connecting, which could not tell this server from another program
+// that took the port in the meantime.
 bool listensOn(qint64 pid, int port)
 {
     QFile table(QStringLiteral("/proc/net/tcp"));
@@ -209,11 +190,11 @@ FirebirdServer::FirebirdServer()
         if (!root.mkpath(sub))
             raise(QStringLiteral("cannot create %1").arg(root.filePath(sub)));
     }
-    // The engine finds its character sets, plugins and messages under its
-    // root, which is this folder; the package's own files serve.
+    // The engine looks for its character sets and messages under its root,
+    // which is this folder (its plugins are where the package put them).
     const QString installed = installedRoot();
     for (const QString& entry :
-         {QStringLiteral("intl"), QStringLiteral("plugins"), QStringLiteral("firebird.msg")}) {
+         {QStringLiteral("intl"), QStringLiteral("firebird.msg")}) {
         if (!QFile::link(installed + QLatin1Char('/') + entry, root.filePath(entry)))
             raise(QStringLiteral("cannot link %1 into %2").arg(entry, root.path()));
     }
@@ -272,15 +253,22 @@ void FirebirdServer::createSecurityDatabase() const
     const QDir root(root_.path());
     QProcessEnvironment environment = serverEnvironment(root);
     environment.insert(QStringLiteral("ISC_USER"), user());
-    const IsqlResult created = isql(environment, {},
-        QStringLiteral("create database %1;\n"
-                       "create user %2 password %3 using plugin Srp;\n"
-                       "commit;\n")
-            .arg(sqlLiteral(root.filePath(QStringLiteral("security3.fdb"))), user(),
-                 sqlLiteral(password_)));
-    if (!created.ok)
+    QProcess isql;
+    isql.setProcessEnvironment(environment);
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    isql.start(executable(QStringLiteral("isql-fb")), {QStringLiteral("-q"), QStringLiteral("-b")});
+    isql.write(QStringLiteral("create database %1;\n"
+                              "create user %2 password %3 using plugin Srp;\n"
+                              "commit;\n")
+                   .arg(sqlLiteral(root.filePath(QStringLiteral("security3.fdb"))), user(),
+                        sqlLiteral(password_))
+                   .toUtf8());
+    isql.closeWriteChannel();
+    if (!isql.waitForFinished(startTimeoutMs) || isql.exitStatus() != QProcess::NormalExit
+        || isql.exitCode() != 0) {
         raise(QStringLiteral("cannot create the security database of the test server:\n%1")
-                  .arg(created.output));
+                  .arg(QString::fromUtf8(isql.readAll())));
+    }
 }
 
 void FirebirdServer::start()
@@ -305,33 +293,18 @@ void FirebirdServer::start()
                      .arg(port_)
                      .arg(startTimeoutMs / 1000));
     }
-
-    // The server listens before it is done starting, and a SIGTERM in that
-    // window leaves it hanging: it is ready once it has served a login.
-    QProcessEnvironment client = QProcessEnvironment::systemEnvironment();
-    client.remove(QStringLiteral("FIREBIRD"));
-    client.insert(QStringLiteral("ISC_USER"), user());
-    client.insert(QStringLiteral("ISC_PASSWORD"), password_);
-    const IsqlResult login =
-        isql(client, {databaseUrl(root.filePath(QStringLiteral("security3.fdb")))},
-             QStringLiteral("select 1 from rdb$database;\n"));
-    if (!login.ok)
-        fail(QStringLiteral("the test server refused a login:\n%1").arg(login.output));
 }
 
 void FirebirdServer::stop()
 {
     if (process_.state() == QProcess::NotRunning)
         return;
-    // SIGTERM lets the server close its databases cleanly. One that comes
-    // while the server is still starting is lost, so it is sent again.
-    const QDeadlineTimer deadline(stopTimeoutMs);
-    do {
-        process_.terminate();
-    } while (!process_.waitForFinished(250) && !deadline.hasExpired());
-    if (process_.state() != QProcess::NotRunning) {
+    // SIGTERM lets the server close its databases cleanly, but now and then
+    // its shutdown never ends; a test's databases are thrown away anyway.
+    process_.terminate();
+    if (!process_.waitForFinished(stopGraceMs)) {
         process_.kill();
-        process_.waitForFinished(stopTimeoutMs);
+        process_.waitForFinished(killTimeoutMs);
     }
 }
 
