@@ -275,9 +275,12 @@ bool Dataset::fetchOne()
         if (!posted_.isEmpty() && posted_.contains(identity(*row)))
             continue;  // a row this dataset wrote, which it holds already
         const int at = tailStart_;
+        const int held = int(rows_.size());
         rows_.insert(rows_.begin() + at, std::move(row));
         ++tailStart_;
-        if (current_ >= at)
+        // A current row the user appended moves down; a current place past the held rows
+        // (the last one was just deleted) is the one this row fills.
+        if (current_ >= at && current_ < held)
             ++current_;
         return true;
     }
@@ -491,6 +494,8 @@ bool Dataset::canModify() const
 void Dataset::checkBrowseMode()
 {
     if (state_ == State::Edit || state_ == State::Insert) {
+        // What is still in the controls belongs to the record: it decides post or cancel.
+        notify(DataEvent::UpdateData);
         if (modified_)
             post();
         else
@@ -723,6 +728,23 @@ void Dataset::setFiltered(bool on)
 void Dataset::invalidateLookups()
 {
     lookupIndex_.reset();
+}
+
+bool Dataset::readRecord(int recNo, const std::function<void()>& read)
+{
+    settle();
+    if (!isActive() || recNo < 1 || !ensureRow(recNo - 1))
+        return false;
+    const Row* saved = calcRow_;
+    calcRow_ = rows_[size_t(recNo - 1)].get();
+    try {
+        read();
+    } catch (...) {
+        calcRow_ = saved;
+        throw;
+    }
+    calcRow_ = saved;
+    return true;
 }
 
 QVariant Dataset::lookup(const QString& keyFields, const std::vector<QVariant>& keyValues, const QString& resultField)

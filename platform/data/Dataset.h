@@ -86,6 +86,10 @@ public:
     void setFiltered(bool on);
     bool isFiltered() const { return filtered_; }
 
+    // Runs read with the fields reading record recNo (1 for the first) instead of the current
+    // one, without moving the cursor; false when there is no such record.
+    bool readRecord(int recNo, const std::function<void()>& read);
+
     // The value of resultField in the row whose keyFields equal keyValues, without moving
     // the cursor; null when there is none or the dataset is closed.
     QVariant lookup(const QString& keyFields, const std::vector<QVariant>& keyValues, const QString& resultField);

@@ -194,3 +194,41 @@ TEST(FieldDisplay, AmountsShowThroughTheirMaskOrTheMoneyFormat)
     ecritures.post();
     EXPECT_EQ(db.scalar("select dateecr from ecriture").toDate(), QDate(2024, 3, 1));
 }
+
+TEST_F(StaffTest, ReadingAnotherRecordLeavesTheCursorAndTheControlsAlone)
+{
+    data::DataSource source;
+    RecordingLink link;
+    link.setDataSource(&source);
+    source.setDataset(&employes);
+    QStringList names;
+    EXPECT_TRUE(employes.readRecord(2, [&] { names << employes.fieldByName("nom").asString() << doubleSalaire->asString(); }));
+    EXPECT_FALSE(employes.readRecord(3, [] {}));
+    EXPECT_EQ(names, QStringList({"Durand", "0"}));
+    EXPECT_EQ(employes.recNo(), 1);
+    EXPECT_EQ(employes.fieldByName("nom").asString(), "Martin");
+    EXPECT_EQ(link.log.join(';'), "active:0;active:1");
+}
+
+TEST_F(StaffTest, MovingAwayFromAnEditAsksTheControlsForWhatTheyHoldFirst)
+{
+    data::DataSource source;
+    RecordingLink link;
+    link.setDataSource(&source);
+    source.setDataset(&employes);
+    employes.edit();
+    employes.next();
+    EXPECT_EQ(link.log.join(';'), "active:0;active:1;state:edit;update;state:browse;dataset;scroll");
+}
+
+TEST_F(StaffTest, DeletingBeforeRowsNotYetReadLeavesTheNextRecordCurrent)
+{
+    for (const char* sql : {"insert into employe values ('003', 'Petit', 100, 'A1')", "insert into employe values ('004', 'Blanc', 100, 'A1')"})
+        db.exec(sql);
+    employes.close();
+    employes.open();
+    employes.remove();
+    EXPECT_EQ(employes.recNo(), 1);
+    EXPECT_EQ(employes.fieldByName("matricule").asString(), "002");
+    EXPECT_EQ(employes.recordCount(), 3);
+}
