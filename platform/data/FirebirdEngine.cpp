@@ -122,6 +122,9 @@ bool has(const StatusReading& r, long code)
 template <typename F>
 auto guarded(F&& f) -> decltype(f())
 {
+    // A signal that interrupted the program leaves EINTR behind, which the client
+    // library would read as its own call's failure and retry for ever.
+    errno = 0;
     try {
         return f();
     } catch (const FbException& e) {
@@ -743,9 +746,24 @@ private:
 
 } // namespace
 
+namespace {
+
+// The client library ends the embedded engine when the program gets SIGTERM or SIGINT;
+// the program itself decides what such a signal means, and closes its books in order.
+int keepEngineOnSignal(const int reason, const int, void*)
+{
+    return reason == fb_shutrsn_signal ? 1 : 0;
+}
+
+} // namespace
+
 std::shared_ptr<Engine> Engine::firebird()
 {
-    static const std::shared_ptr<Engine> engine = std::make_shared<FirebirdEngine>();
+    static const std::shared_ptr<Engine> engine = [] {
+        ISC_STATUS_ARRAY status;
+        fb_shutdown_callback(status, keepEngineOnSignal, fb_shut_confirmation, nullptr);
+        return std::make_shared<FirebirdEngine>();
+    }();
     return engine;
 }
 

@@ -4,6 +4,7 @@
 #include "data/Messages.h"
 #include "data/Transaction.h"
 #include "support/FirebirdServer.h"
+#include "support/EnvironmentGuard.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -32,62 +33,14 @@
 using data::AliasSettings;
 using data::Connection;
 using data::Error;
+using testsupport::EnvironmentGuard;
+using testsupport::UserHome;
 using testsupport::TestDatabase;
+using testsupport::rowsOf;
 
 namespace {
 
-// Sets environment variables for one test and puts back what was there before, last first.
-class EnvironmentGuard {
-public:
-    EnvironmentGuard() = default;
-    EnvironmentGuard(const EnvironmentGuard&) = delete;
-    EnvironmentGuard& operator=(const EnvironmentGuard&) = delete;
-    ~EnvironmentGuard()
-    {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second)
-                qputenv(it->first.constData(), *it->second);
-            else
-                qunsetenv(it->first.constData());
-        }
-    }
-    void set(const char* name, const QString& value)
-    {
-        remember(name);
-        qputenv(name, QFile::encodeName(value));
-    }
-    void unset(const char* name)
-    {
-        remember(name);
-        qunsetenv(name);
-    }
 
-private:
-    void remember(const char* name)
-    {
-        std::optional<QByteArray> value;
-        if (qEnvironmentVariableIsSet(name))
-            value = qgetenv(name);
-        saved_.emplace_back(name, value);
-    }
-    std::vector<std::pair<QByteArray, std::optional<QByteArray>>> saved_;
-};
-
-// A user whose alias file and default books live in a temporary home, with no
-// credentials in the environment.
-struct UserHome {
-    UserHome()
-    {
-        env.set("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")));
-        env.set("XDG_DATA_HOME", home.filePath(QStringLiteral("data")));
-        env.unset("ISC_USER");
-        env.unset("ISC_PASSWORD");
-    }
-    QString path(const QString& relative) const { return home.filePath(relative); }
-
-    QTemporaryDir home;
-    EnvironmentGuard env;
-};
 
 QString randomSecret()
 {
@@ -123,21 +76,6 @@ int silentLoopbackPort()
     return ntohs(address.sin_port);
 }
 
-QStringList rowsOf(Connection& c, const QString& sql)
-{
-    auto& t = c.readTransaction();
-    auto statement = c.attachment().prepare(t, sql);
-    auto cursor = statement->openCursor(t, {});
-    QStringList result;
-    std::vector<QVariant> row;
-    while (cursor->fetch(row)) {
-        QStringList cells;
-        for (const QVariant& v : row)
-            cells << (v.isNull() ? QStringLiteral("null") : v.toString());
-        result << cells.join(QLatin1Char('|'));
-    }
-    return result;
-}
 
 const QString userTables = QStringLiteral(
     "select trim(rdb$relation_name) from rdb$relations where rdb$system_flag = 0 order by 1");

@@ -5,6 +5,7 @@
 #include "data/Table.h"
 #include "data/Transaction.h"
 #include "support/FirebirdServer.h"
+#include "support/EnvironmentGuard.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -21,62 +22,13 @@
 using data::AliasSettings;
 using data::Connection;
 using data::Table;
+using testsupport::EnvironmentGuard;
 using testsupport::TestDatabase;
+using testsupport::rowsOf;
 
 namespace {
 
-// Sets environment variables for one test and puts back what was there before, last first.
-class EnvironmentGuard {
-public:
-    EnvironmentGuard() = default;
-    EnvironmentGuard(const EnvironmentGuard&) = delete;
-    EnvironmentGuard& operator=(const EnvironmentGuard&) = delete;
-    ~EnvironmentGuard()
-    {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second)
-                qputenv(it->first.constData(), *it->second);
-            else
-                qunsetenv(it->first.constData());
-        }
-    }
-    void set(const char* name, const QString& value)
-    {
-        remember(name);
-        qputenv(name, QFile::encodeName(value));
-    }
-    void unset(const char* name)
-    {
-        remember(name);
-        qunsetenv(name);
-    }
 
-private:
-    void remember(const char* name)
-    {
-        std::optional<QByteArray> value;
-        if (qEnvironmentVariableIsSet(name))
-            value = qgetenv(name);
-        saved_.emplace_back(name, value);
-    }
-    std::vector<std::pair<QByteArray, std::optional<QByteArray>>> saved_;
-};
-
-QStringList rowsOf(Connection& c, const QString& sql)
-{
-    auto& t = c.readTransaction();
-    auto statement = c.attachment().prepare(t, sql);
-    auto cursor = statement->openCursor(t, {});
-    QStringList result;
-    std::vector<QVariant> row;
-    while (cursor->fetch(row)) {
-        QStringList cells;
-        for (const QVariant& v : row)
-            cells << (v.isNull() ? QStringLiteral("null") : v.toString());
-        result << cells.join(QLatin1Char('|'));
-    }
-    return result;
-}
 
 const QString accounts = QStringLiteral("select numcpte, intitulecpte, typecpte from compte order by numcpte");
 

@@ -34,9 +34,8 @@ void TestDatabase::exec(const QString& sql)
     connection_->execute(sql);
 }
 
-QStringList TestDatabase::rows(const QString& sql)
+QStringList rowsOf(data::Connection& c, const QString& sql)
 {
-    data::Connection& c = *connection_;
     auto& t = c.readTransaction();
     auto statement = c.attachment().prepare(t, sql);
     auto cursor = statement->openCursor(t, {});
@@ -49,6 +48,11 @@ QStringList TestDatabase::rows(const QString& sql)
         result << cells.join(QLatin1Char('|'));
     }
     return result;
+}
+
+QStringList TestDatabase::rows(const QString& sql)
+{
+    return rowsOf(*connection_, sql);
 }
 
 QVariant TestDatabase::scalar(const QString& sql)

@@ -14,6 +14,9 @@ inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.jo
 
 namespace testsupport {
 
+// The rows of a query on a connection, each as its columns joined by "|" (null as "null").
+QStringList rowsOf(data::Connection& connection, const QString& sql);
+
 // A fresh embedded database in a temporary folder, made from one of the programs'
 // schema scripts, reached by the datasets under a database name.
 class TestDatabase {

@@ -1,0 +1,3 @@
+#include "Cu.h"
+
+TC_::TC_(QObject* owner) : TC_controleur(owner) {}

@@ -1,0 +1,9 @@
+#include "Brisel.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    return brisel::run();
+}

@@ -1,0 +1,19 @@
+#include "report/Band.h"
+
+#include "report/Report.h"
+
+#include <QRectF>
+
+namespace report {
+
+Band::Band(Kind kind, const QString& name, Report& report) : QObject(&report), kind_(kind), report_(report)
+{
+    setObjectName(name);
+}
+
+double Band::widthMm() const
+{
+    return report_.page.paintRect(QPageLayout::Millimeter).width();
+}
+
+} // namespace report

@@ -1,0 +1,348 @@
+#include "ui/DbCtrlGrid.h"
+
+#include "data/DataLink.h"
+#include "data/DataSource.h"
+#include "data/Dataset.h"
+#include "data/Field.h"
+#include "ui/DbEdit.h"
+#include "ui/DbLookupComboBox.h"
+#include "ui/ErrorGuard.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QRect>
+#include <QScrollBar>
+#include <QStyle>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace ui {
+namespace {
+
+class GridLink : public data::DataLink {
+public:
+    std::function<void()> follow;
+
+protected:
+    void dataEvent(data::DataEvent event, data::Field*) override
+    {
+        // A changed value shows in the live controls, which hear it themselves.
+        if (event != data::DataEvent::RecordChanged && event != data::DataEvent::UpdateData && follow)
+            follow();
+    }
+};
+
+// Position of the scroll bar: at the first record, between, at the end.
+constexpr int atFirst = 0;
+constexpr int between = 1;
+constexpr int atEnd = 2;
+
+} // namespace
+
+struct DbCtrlGrid::Private {
+    struct Item {
+        QString fieldName;
+        QRect place;
+        DbEdit* edit = nullptr;
+        DbLookupComboBox* combo = nullptr;
+    };
+    struct Panel {
+        QFrame* frame = nullptr;
+        std::vector<QLabel*> copies;
+        int record = 0;  // the record number it shows, 0 for none
+    };
+
+    explicit Private(DbCtrlGrid& grid);
+    void rebuild();
+    void follow();
+    void showPosition();
+    void readRecords(data::Dataset& d);
+    QStringList textsOf(const data::Dataset& d) const;
+    void moveBy(int distance);
+    void moveTo(const std::function<void(data::Dataset&)>& move);
+    void scrolled(int action);
+
+    DbCtrlGrid& grid;
+    GridLink link;
+    int rows = 3;
+    int panelWidth = 200;
+    int panelHeight = 72;
+    std::vector<Item> items;
+    std::vector<Panel> panels;
+    QFrame* livePanel;
+    QScrollBar* scrollBar;
+    int top = 1;  // the record number of the top panel
+    int current = 0;
+    std::map<int, QStringList> copies;  // the texts of the records last read around the current one
+};
+
+DbCtrlGrid::Private::Private(DbCtrlGrid& g)
+    : grid(g), livePanel(new QFrame(&g)), scrollBar(new QScrollBar(Qt::Vertical, &g))
+{
+    livePanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    livePanel->setAutoFillBackground(true);
+    scrollBar->setRange(atFirst, atEnd);
+    scrollBar->setPageStep(1);
+    scrollBar->setFocusPolicy(Qt::NoFocus);
+    link.follow = [this] { follow(); };
+}
+
+void DbCtrlGrid::Private::rebuild()
+{
+    for (Panel& p : panels)
+        delete p.frame;
+    panels.clear();
+    for (int i = 0; i < rows; ++i) {
+        Panel p;
+        p.frame = new QFrame(&grid);
+        p.frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        p.frame->setGeometry(0, i * panelHeight, panelWidth, panelHeight);
+        p.frame->installEventFilter(&grid);
+        for (const Item& item : items) {
+            auto* copy = new QLabel(p.frame);
+            copy->setGeometry(item.place);
+            copy->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+            copy->setBackgroundRole(QPalette::Base);
+            copy->setAutoFillBackground(true);
+            copy->setIndent(2);
+            p.copies.push_back(copy);
+        }
+        p.frame->show();
+        panels.push_back(std::move(p));
+    }
+    livePanel->resize(panelWidth, panelHeight);
+    livePanel->raise();
+    scrollBar->setGeometry(panelWidth, 0, grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent), rows * panelHeight);
+    grid.updateGeometry();
+    follow();
+}
+
+void DbCtrlGrid::Private::follow()
+{
+    data::Dataset* d = link.dataset();
+    const bool active = d && d->isActive();
+    const int record = active ? std::max(d->recNo(), 1) : 1;
+    if (record < top)
+        top = record;
+    else if (record >= top + rows)
+        top = record - rows + 1;
+    if (!active)
+        copies.clear();
+    else if (d->state() == data::Dataset::State::Browse)
+        readRecords(*d);
+    // A record being inserted pushes the records from its place on one panel down.
+    const bool inserting = active && d->state() == data::Dataset::State::Insert;
+    for (int i = 0; i < rows; ++i) {
+        Panel& p = panels[size_t(i)];
+        const int shown = top + i;
+        QStringList texts;
+        p.record = 0;
+        if (shown == record) {
+            p.record = shown;
+        } else if (const auto found = copies.find(inserting && shown > record ? shown - 1 : shown);
+                   found != copies.end()) {
+            texts = found->second;
+            p.record = shown;
+        }
+        for (size_t c = 0; c < p.copies.size(); ++c)
+            p.copies[c]->setText(texts.value(int(c)));
+    }
+    current = record - top;
+    livePanel->move(0, current * panelHeight);
+    showPosition();
+}
+
+void DbCtrlGrid::Private::showPosition()
+{
+    const data::Dataset* d = link.dataset();
+    const bool active = d && d->isActive();
+    scrollBar->setValue(!active || d->recNo() <= 1 ? atFirst : d->eof() ? atEnd : between);
+}
+
+void DbCtrlGrid::Private::readRecords(data::Dataset& d)
+{
+    copies.clear();
+    if (d.isEmpty())
+        return;
+    for (int r = top; r < top + rows; ++r)
+        if (!d.readRecord(r, [&] { copies[r] = textsOf(d); }))
+            break;
+}
+
+QStringList DbCtrlGrid::Private::textsOf(const data::Dataset& d) const
+{
+    QStringList texts;
+    for (const Item& item : items) {
+        const data::Field* f = d.findField(item.fieldName);
+        texts << (f ? f->displayText() : QString());
+    }
+    return texts;
+}
+
+void DbCtrlGrid::Private::moveTo(const std::function<void(data::Dataset&)>& move)
+{
+    data::Dataset* d = link.dataset();
+    if (!d || !d->isActive())
+        return;
+    ErrorGuard::run([d, &move] { move(*d); });
+}
+
+void DbCtrlGrid::Private::moveBy(int distance)
+{
+    moveTo([distance](data::Dataset& d) { d.moveBy(distance); });
+}
+
+void DbCtrlGrid::Private::scrolled(int action)
+{
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: moveBy(1); break;
+    case QAbstractSlider::SliderSingleStepSub: moveBy(-1); break;
+    case QAbstractSlider::SliderPageStepAdd: moveBy(rows); break;
+    case QAbstractSlider::SliderPageStepSub: moveBy(-rows); break;
+    case QAbstractSlider::SliderToMinimum: moveTo([](data::Dataset& d) { d.first(); }); break;
+    case QAbstractSlider::SliderToMaximum: moveTo([](data::Dataset& d) { d.last(); }); break;
+    case QAbstractSlider::SliderMove:
+        if (scrollBar->sliderPosition() == atFirst)
+            moveTo([](data::Dataset& d) { d.first(); });
+        else if (scrollBar->sliderPosition() == atEnd)
+            moveTo([](data::Dataset& d) { d.last(); });
+        break;
+    default: break;
+    }
+    // The bar tells where the cursor is, not where it was dragged.
+    showPosition();
+}
+
+DbCtrlGrid::DbCtrlGrid(QWidget* parent) : QWidget(parent), d_(std::make_unique<Private>(*this))
+{
+    connect(d_->scrollBar, &QAbstractSlider::actionTriggered, this, [this](int action) { d_->scrolled(action); });
+    d_->rebuild();
+}
+
+DbCtrlGrid::~DbCtrlGrid() = default;
+
+void DbCtrlGrid::setDataSource(data::DataSource* source)
+{
+    for (const Private::Item& item : d_->items) {
+        if (item.edit)
+            item.edit->setDataSource(source);
+        if (item.combo)
+            item.combo->setDataSource(source);
+    }
+    d_->link.setDataSource(source);
+}
+
+data::DataSource* DbCtrlGrid::dataSource() const
+{
+    return d_->link.dataSource();
+}
+
+void DbCtrlGrid::setRowCount(int rows)
+{
+    d_->rows = std::max(rows, 1);
+    d_->rebuild();
+}
+
+int DbCtrlGrid::rowCount() const
+{
+    return d_->rows;
+}
+
+void DbCtrlGrid::setPanelSize(int widthPx, int heightPx)
+{
+    d_->panelWidth = widthPx;
+    d_->panelHeight = heightPx;
+    d_->rebuild();
+}
+
+int DbCtrlGrid::panelWidth() const
+{
+    return d_->panelWidth;
+}
+
+int DbCtrlGrid::panelHeight() const
+{
+    return d_->panelHeight;
+}
+
+DbEdit* DbCtrlGrid::addEdit(const QString& fieldName, int x, int y, int widthPx, int heightPx)
+{
+    auto* edit = new DbEdit(d_->livePanel);
+    edit->setGeometry(x, y, widthPx, heightPx);
+    edit->setFieldName(fieldName);
+    edit->setDataSource(dataSource());
+    edit->show();
+    d_->items.push_back({fieldName, QRect(x, y, widthPx, heightPx), edit, nullptr});
+    d_->rebuild();
+    return edit;
+}
+
+DbLookupComboBox* DbCtrlGrid::addLookupCombo(const QString& fieldName, int x, int y, int widthPx, int heightPx)
+{
+    auto* combo = new DbLookupComboBox(d_->livePanel);
+    combo->setGeometry(x, y, widthPx, heightPx);
+    combo->setFieldName(fieldName);
+    combo->setDataSource(dataSource());
+    combo->show();
+    d_->items.push_back({fieldName, QRect(x, y, widthPx, heightPx), nullptr, combo});
+    d_->rebuild();
+    return combo;
+}
+
+int DbCtrlGrid::currentPanel() const
+{
+    return d_->current;
+}
+
+QStringList DbCtrlGrid::panelTexts(int panel) const
+{
+    QStringList texts;
+    if (panel < 0 || panel >= d_->rows)
+        return texts;
+    for (size_t i = 0; i < d_->items.size(); ++i) {
+        const Private::Item& item = d_->items[i];
+        if (panel != d_->current)
+            texts << d_->panels[size_t(panel)].copies[i]->text();
+        else if (item.edit)
+            texts << item.edit->text();
+        else
+            texts << item.combo->currentText();
+    }
+    return texts;
+}
+
+QSize DbCtrlGrid::sizeHint() const
+{
+    return {d_->panelWidth + d_->scrollBar->width(), d_->rows * d_->panelHeight};
+}
+
+bool DbCtrlGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        for (const Private::Panel& p : d_->panels) {
+            if (p.frame == watched) {
+                data::Dataset* d = d_->link.dataset();
+                if (p.record > 0 && d && d->isActive())
+                    d_->moveBy(p.record - d->recNo());
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DbCtrlGrid::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up: d_->moveBy(-1); break;
+    case Qt::Key_Down: d_->moveBy(1); break;
+    case Qt::Key_PageUp: d_->moveBy(-d_->rows); break;
+    case Qt::Key_PageDown: d_->moveBy(d_->rows); break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    event->accept();
+}
+
+} // namespace ui

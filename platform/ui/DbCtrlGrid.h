@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+
+namespace data {
+class DataSource;
+}
+
+namespace ui {
+
+class DbEdit;
+class DbLookupComboBox;
+
+// Panels one under the other, one per record, around the current record. The controls
+// are declared once on the panel template; the current record's panel holds them live,
+// the other panels show read-only copies of their records' values. Clicking a panel
+// makes its record current; the arrow and page keys and the scroll bar move as well.
+class DbCtrlGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit DbCtrlGrid(QWidget* parent = nullptr);
+    ~DbCtrlGrid() override;
+
+    // Binds the live controls as well.
+    void setDataSource(data::DataSource* source);
+    data::DataSource* dataSource() const;
+
+    void setRowCount(int rows);
+    int rowCount() const;
+    void setPanelSize(int widthPx, int heightPx);
+    int panelWidth() const;
+    int panelHeight() const;
+
+    // Controls of the template, placed in pixels inside a panel; each returns the live control.
+    DbEdit* addEdit(const QString& fieldName, int x, int y, int widthPx, int heightPx);
+    DbLookupComboBox* addLookupCombo(const QString& fieldName, int x, int y, int widthPx, int heightPx);
+
+    // The current record's panel, 0 at the top.
+    int currentPanel() const;
+    // What a panel shows, one text per template control; empty texts for a panel without a record.
+    QStringList panelTexts(int panel) const;
+
+    QSize sizeHint() const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d_;
+};
+
+} // namespace ui

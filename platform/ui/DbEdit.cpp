@@ -1,0 +1,106 @@
+#include "ui/DbEdit.h"
+
+#include "data/Field.h"
+#include "ui/ErrorGuard.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+namespace ui {
+
+DbEdit::DbEdit(QWidget* parent) : QLineEdit(parent)
+{
+    link_.showField = [this] { showField(); };
+    link_.writeField = [this] {
+        if (data::Field* f = link_.field())
+            f->setText(text());
+    };
+    connect(this, &QLineEdit::textEdited, this, &DbEdit::userEdited);
+    showField();
+}
+
+void DbEdit::setTabStop(bool tabStop)
+{
+    setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+bool DbEdit::tabStop() const
+{
+    return (focusPolicy() & Qt::TabFocus) != 0;
+}
+
+void DbEdit::showField()
+{
+    // The record is going into edit because of what was just typed: keep that text.
+    if (startingEdit_)
+        return;
+    const bool editable = link_.canModify();
+    QLineEdit::setReadOnly(!editable);
+    QString shown;
+    if (const data::Field* f = link_.field())
+        shown = hasFocus() && editable ? f->text() : f->displayText();
+    if (text() != shown)
+        setText(shown);
+}
+
+void DbEdit::userEdited()
+{
+    if (!link_.isEditing()) {
+        startingEdit_ = true;
+        const bool started = ErrorGuard::run([this] { link_.edit(); });
+        startingEdit_ = false;
+        if (!started) {
+            showField();
+            return;
+        }
+    }
+    link_.setModified();
+}
+
+void DbEdit::writeBack()
+{
+    ErrorGuard::run([this] { link_.updateRecord(); });
+}
+
+void DbEdit::focusInEvent(QFocusEvent* event)
+{
+    if (!link_.isModified())
+        showField();
+    QLineEdit::focusInEvent(event);
+}
+
+void DbEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    // Another window or a menu taking the focus does not leave the control; the error
+    // box of a refused text is such a window.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
+    writeBack();
+    if (!link_.isModified())
+        showField();
+}
+
+void DbEdit::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        writeBack();
+        selectAll();
+        break;
+    case Qt::Key_Escape:
+        if (link_.isModified()) {
+            link_.reset();
+            selectAll();
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+} // namespace ui

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ui/FieldLink.h"
+
+#include <QLineEdit>
+
+namespace data {
+class DataSource;
+}
+
+namespace ui {
+
+// An edit showing one field of the current record. It shows the field's display text,
+// and its editing text while it has the focus; the first keystroke puts a browsed
+// record in edit; what was typed goes into the field when the control is left, when
+// Enter is pressed and before the record is posted. Escape drops what was typed.
+class DbEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit DbEdit(QWidget* parent = nullptr);
+
+    void setDataSource(data::DataSource* source) { link_.setDataSource(source); }
+    data::DataSource* dataSource() const { return link_.dataSource(); }
+    void setFieldName(const QString& name) { link_.setFieldName(name); }
+    const QString& fieldName() const { return link_.fieldName(); }
+    data::Field* field() const { return link_.field(); }
+
+    // The control's own setting. Typing is refused as well while the dataset or the field
+    // cannot change; isReadOnly() tells whether typing is refused now.
+    void setReadOnly(bool readOnly) { link_.setReadOnly(readOnly); }
+    // Without a tab stop the control is skipped by the tab key but still takes a click.
+    void setTabStop(bool tabStop);
+    bool tabStop() const;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void showField();
+    void userEdited();
+    void writeBack();
+
+    FieldLink link_;
+    bool startingEdit_ = false;
+};
+
+} // namespace ui

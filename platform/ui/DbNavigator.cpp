@@ -1,0 +1,170 @@
+#include "ui/DbNavigator.h"
+
+#include "data/DataLink.h"
+#include "data/Dataset.h"
+#include "ui/Dialogs.h"
+#include "ui/ErrorGuard.h"
+
+#include <QHBoxLayout>
+#include <QToolButton>
+
+namespace ui {
+namespace {
+
+const QString deleteQuestion = QStringLiteral("Supprimer l'enregistrement ?");
+
+struct Look {
+    DbNavigator::Button button;
+    QString glyph;
+    QString tip;
+};
+
+const std::array<Look, 10>& looks()
+{
+    static const std::array<Look, 10> all{{
+        {DbNavigator::First, QStringLiteral("|◀"), QStringLiteral("Premier")},
+        {DbNavigator::Prior, QStringLiteral("◀"), QStringLiteral("Précédent")},
+        {DbNavigator::Next, QStringLiteral("▶"), QStringLiteral("Suivant")},
+        {DbNavigator::Last, QStringLiteral("▶|"), QStringLiteral("Dernier")},
+        {DbNavigator::Insert, QStringLiteral("+"), QStringLiteral("Insérer")},
+        {DbNavigator::Delete, QStringLiteral("−"), QStringLiteral("Supprimer")},
+        {DbNavigator::Edit, QStringLiteral("▲"), QStringLiteral("Modifier")},
+        {DbNavigator::Post, QStringLiteral("✔"), QStringLiteral("Enregistrer")},
+        {DbNavigator::Cancel, QStringLiteral("✘"), QStringLiteral("Annuler")},
+        {DbNavigator::Refresh, QStringLiteral("↻"), QStringLiteral("Rafraîchir")},
+    }};
+    return all;
+}
+
+size_t slotOf(DbNavigator::Button button)
+{
+    for (size_t i = 0; i < looks().size(); ++i)
+        if (looks()[i].button == button)
+            return i;
+    return 0;
+}
+
+} // namespace
+
+class DbNavigator::Link : public data::DataLink {
+public:
+    explicit Link(DbNavigator& navigator) : navigator_(navigator) {}
+
+protected:
+    void dataEvent(data::DataEvent event, data::Field*) override
+    {
+        if (event != data::DataEvent::RecordChanged && event != data::DataEvent::UpdateData)
+            navigator_.updateButtons();
+    }
+
+private:
+    DbNavigator& navigator_;
+};
+
+DbNavigator::Buttons DbNavigator::allButtons()
+{
+    Buttons all;
+    for (const Look& look : looks())
+        all |= look.button;
+    return all;
+}
+
+DbNavigator::DbNavigator(QWidget* parent)
+    : QWidget(parent), link_(std::make_unique<Link>(*this)), visible_(allButtons())
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    for (size_t i = 0; i < looks().size(); ++i) {
+        const Look& look = looks()[i];
+        auto* b = new QToolButton(this);
+        b->setText(look.glyph);
+        b->setToolTip(look.tip);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        row->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, which = look.button] { clicked(which); });
+        buttons_[i] = b;
+    }
+    updateButtons();
+}
+
+DbNavigator::~DbNavigator() = default;
+
+void DbNavigator::setDataSource(data::DataSource* source)
+{
+    link_->setDataSource(source);
+}
+
+data::DataSource* DbNavigator::dataSource() const
+{
+    return link_->dataSource();
+}
+
+void DbNavigator::setVisibleButtons(Buttons buttons)
+{
+    visible_ = buttons;
+    updateButtons();
+}
+
+QAbstractButton* DbNavigator::button(Button which) const
+{
+    return buttons_[slotOf(which)];
+}
+
+void DbNavigator::updateButtons()
+{
+    const data::Dataset* d = link_->dataset();
+    const bool active = d && d->isActive();
+    const bool editing =
+        active && (d->state() == data::Dataset::State::Edit || d->state() == data::Dataset::State::Insert);
+    const bool browsing = active && !editing;
+    const bool modifiable = browsing && d->canModify();
+    const bool hasRecord = active && !d->isEmpty();
+    // A dataset that cannot change offers the moves and a fresh reading only.
+    const auto enabled = [&](Button b) {
+        switch (b) {
+        case First:
+        case Prior: return browsing && d->recNo() > 1;
+        case Next:
+        case Last: return browsing && !d->eof();
+        case Refresh: return browsing;
+        case Insert: return modifiable;
+        case Delete:
+        case Edit: return modifiable && hasRecord;
+        case Post:
+        case Cancel: return editing;
+        }
+        return false;
+    };
+    for (size_t i = 0; i < looks().size(); ++i) {
+        const Button b = looks()[i].button;
+        buttons_[i]->setHidden(!visible_.testFlag(b));
+        buttons_[i]->setEnabled(enabled(b));
+    }
+}
+
+void DbNavigator::clicked(Button which)
+{
+    data::Dataset* d = link_->dataset();
+    if (!d)
+        return;
+    ErrorGuard::run([d, which] {
+        switch (which) {
+        case First: d->first(); break;
+        case Prior: d->prior(); break;
+        case Next: d->next(); break;
+        case Last: d->last(); break;
+        case Insert: d->insert(); break;
+        case Delete:
+            if (Dialogs::current().confirm(deleteQuestion))
+                d->remove();
+            break;
+        case Edit: d->edit(); break;
+        case Post: d->post(); break;
+        case Cancel: d->cancel(); break;
+        case Refresh: d->refresh(); break;
+        }
+    });
+}
+
+} // namespace ui

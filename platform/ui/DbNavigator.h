@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QFlags>
+#include <QWidget>
+#include <array>
+#include <memory>
+
+class QAbstractButton;
+
+namespace data {
+class DataSource;
+}
+
+namespace ui {
+
+// A row of buttons that move through and change the records of a data source's dataset,
+// each enabled only when its action makes sense in the dataset's state. Deleting asks
+// for confirmation first; every action's error goes to the error box.
+class DbNavigator : public QWidget {
+    Q_OBJECT
+public:
+    // In the order they stand in the row.
+    enum Button {
+        First = 0x1,
+        Prior = 0x2,
+        Next = 0x4,
+        Last = 0x8,
+        Insert = 0x10,
+        Delete = 0x20,
+        Edit = 0x40,
+        Post = 0x80,
+        Cancel = 0x100,
+        Refresh = 0x200,
+    };
+    Q_DECLARE_FLAGS(Buttons, Button)
+    static Buttons allButtons();
+
+    explicit DbNavigator(QWidget* parent = nullptr);
+    ~DbNavigator() override;
+
+    void setDataSource(data::DataSource* source);
+    data::DataSource* dataSource() const;
+
+    // All ten unless told otherwise.
+    void setVisibleButtons(Buttons buttons);
+    Buttons visibleButtons() const { return visible_; }
+    QAbstractButton* button(Button which) const;
+
+private:
+    class Link;
+
+    void updateButtons();
+    void clicked(Button which);
+
+    std::unique_ptr<Link> link_;
+    std::array<QAbstractButton*, 10> buttons_{};
+    Buttons visible_;
+};
+
+} // namespace ui
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(ui::DbNavigator::Buttons)

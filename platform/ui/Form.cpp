@@ -1,0 +1,55 @@
+#include "ui/Form.h"
+
+#include <QCloseEvent>
+#include <QFont>
+#include <QPalette>
+
+namespace ui {
+
+// A window has no parent widget, which would make it a part of another window: its
+// owner frees it through Component instead.
+Form::Form(QObject*)
+{
+    QPalette background = palette();
+    background.setColor(QPalette::Window, background.color(QPalette::Button));
+    setPalette(background);
+    setFont(classicFont());
+}
+
+void Form::FormCreate(QObject*) {}
+void Form::FormShow(QObject*) {}
+void Form::FormDestroy(QObject*) {}
+
+void Form::setGeometryPx(int left, int top, int width, int height)
+{
+    move(left, top);
+    resize(width, height);
+}
+
+QFont Form::classicFont()
+{
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
+}
+
+void Form::setVisible(bool visible)
+{
+    if (visible && isVisible()) {
+        raise();
+        activateWindow();
+        return;
+    }
+    if (visible)
+        ErrorGuard::run([this] { FormShow(this); });
+    QWidget::setVisible(visible);
+}
+
+void Form::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    emit closed();
+}
+
+} // namespace ui

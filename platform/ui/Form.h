@@ -1,0 +1,66 @@
+#pragma once
+
+#include "ui/Component.h"
+#include "ui/ErrorGuard.h"
+
+#include <QWidget>
+#include <functional>
+#include <utility>
+
+class QFont;
+
+namespace ui {
+
+// A window of the programs: a modeless top-level widget with the programs' look, made
+// with an owner like a data module. Its handlers run guarded: FormCreate once it is
+// made, FormShow each time it becomes visible, FormDestroy before it goes. Closing it
+// only hides it, so what it holds keeps its state; the application ends the program
+// when its main window closes.
+class Form : public QWidget, public Component {
+    Q_OBJECT
+public:
+    // Makes a window of type T owned by owner, hidden, and runs its creation handler.
+    template <class T>
+    static T* create(QObject* owner)
+    {
+        return make<T>(owner);
+    }
+
+    virtual void FormCreate(QObject* sender);
+    virtual void FormShow(QObject* sender);
+    virtual void FormDestroy(QObject* sender);
+
+    // Places the window's top-left corner at left, top of the screen and gives its
+    // inside width × height, in pixels as the programs state them.
+    void setGeometryPx(int left, int top, int width, int height);
+
+    // "MS Sans Serif" 8 points, the programs' font: the desktop's sans serif font at 11 pixels.
+    static QFont classicFont();
+
+    // Showing a hidden window runs FormShow first; showing a visible one only brings it
+    // to the front.
+    void setVisible(bool visible) override;
+
+    // Runs handler, guarded, each time sender emits signal: a button's click or a menu
+    // item's choice. An error ends the action, its text is shown and the program goes on.
+    template <class Sender, class Signal>
+    void connectAction(Sender* sender, Signal signal, std::function<void()> handler)
+    {
+        connect(sender, signal, this, [handler = std::move(handler)] { ErrorGuard::run(handler); });
+    }
+
+signals:
+    // The window was closed, by the program or by its close box.
+    void closed();
+
+protected:
+    explicit Form(QObject* owner);
+
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void runCreation() override { FormCreate(this); }
+    void runDestruction() override { FormDestroy(this); }
+};
+
+} // namespace ui

@@ -1,0 +1,272 @@
+#include "data/DataSource.h"
+#include "data/Query.h"
+#include "data/Table.h"
+#include "support/TestDatabase.h"
+#include "ui/DbCtrlGrid.h"
+#include "ui/DbEdit.h"
+#include "ui/DbLookupComboBox.h"
+#include "ui/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using data::Dataset;
+using data::Field;
+using testsupport::TestDatabase;
+
+namespace {
+
+constexpr int panelHeight = 37;
+
+// Declares the employees' table as the staff windows use it, with the department's designation.
+void declareEmployees(data::Table& employes, data::Table& services)
+{
+    employes.setDatabaseName("personnel");
+    employes.setTableName("EMPLOYE");
+    employes.addField("MATRICULE", Field::Type::String, 3).setRequired(true);
+    employes.addField("NOM", Field::Type::String, 30);
+    employes.addField("SALAIRE", Field::Type::Integer);
+    employes.addField("CODESCE", Field::Type::String, 3);
+    employes.addField("DesignationService", Field::Type::String, 50, Field::Kind::Lookup)
+        .setLookup(&services, "CODESCE", "CODE", "DESIGNATION");
+}
+
+// Six employees in a grid of three panels, each with the number, the name and the department.
+class DbCtrlGridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db.exec("insert into service values ('A1', 'Ventes')");
+        db.exec("insert into service values ('B2', 'Achats')");
+        const char* rows[] = {"'001', 'Martin', 'A1'", "'002', 'Durand', 'B2'", "'003', 'Petit', 'A1'",
+                              "'004', 'Leroy', 'ZZ'",  "'005', 'Moreau', 'B2'", "'006', 'Simon', 'A1'"};
+        for (const char* r : rows)
+            db.exec(QString("insert into employe (matricule, nom, codesce) values (%1)").arg(r));
+        services.setDatabaseName("personnel");
+        services.setTableName("SERVICE");
+        services.open();
+        declareEmployees(employes, services);
+        employes.open();
+        ds.setDataset(&employes);
+
+        grid->setRowCount(3);
+        grid->setPanelSize(345, panelHeight);
+        matricule = grid->addEdit("MATRICULE", 8, 8, 65, 21);
+        nom = grid->addEdit("NOM", 80, 8, 169, 21);
+        service = grid->addLookupCombo("DesignationService", 256, 8, 81, 21);
+        grid->setDataSource(&ds);
+        grid->move(8, 104);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+
+    // The employee number of each panel, as "001 002 003".
+    QString numbers() const
+    {
+        QStringList shown;
+        for (int p = 0; p < grid->rowCount(); ++p)
+            shown << grid->panelTexts(p).value(0);
+        return shown.join(' ');
+    }
+
+    void clickAt(const QPoint& inGrid)
+    {
+        QWidget* target = grid->childAt(inGrid);
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(grid, inGrid));
+    }
+
+    TestDatabase db{"morvic/schema.sql", "personnel"};
+    ui::ScriptedDialogs dialogs;
+    data::Table services;
+    data::Table employes;
+    data::DataSource ds;
+    QWidget window;
+    ui::DbCtrlGrid* grid = new ui::DbCtrlGrid(&window);
+    ui::DbEdit* matricule = nullptr;
+    ui::DbEdit* nom = nullptr;
+    ui::DbLookupComboBox* service = nullptr;
+};
+
+} // namespace
+
+TEST_F(DbCtrlGridTest, ShowsOnePanelPerRecordWithTheCurrentOneLive)
+{
+    EXPECT_EQ(grid->currentPanel(), 0);
+    EXPECT_EQ(grid->panelTexts(0), (QStringList{"001", "Martin", "Ventes"}));
+    EXPECT_EQ(grid->panelTexts(1), (QStringList{"002", "Durand", "Achats"}));
+    EXPECT_EQ(grid->panelTexts(2), (QStringList{"003", "Petit", "Ventes"}));
+    EXPECT_EQ(matricule->text(), "001");
+    EXPECT_EQ(grid->sizeHint().height(), 3 * panelHeight);
+    employes.close();
+    EXPECT_EQ(numbers(), "  ");
+    EXPECT_EQ(grid->panelTexts(1), (QStringList{"", "", ""}));
+}
+
+TEST_F(DbCtrlGridTest, ScrollsWithTheCursor)
+{
+    struct Case {
+        const char* moves;
+        std::function<void(Dataset&)> move;
+        const char* numbers;
+        int currentPanel;
+    };
+    const Case cases[] = {
+        {"none", [](Dataset&) {}, "001 002 003", 0},
+        {"next", [](Dataset& d) { d.next(); }, "001 002 003", 1},
+        {"next twice", [](Dataset& d) { d.moveBy(2); }, "001 002 003", 2},
+        {"next three times", [](Dataset& d) { d.next(); d.next(); d.next(); }, "002 003 004", 2},
+        {"last", [](Dataset& d) { d.last(); }, "004 005 006", 2},
+        {"last, prior", [](Dataset& d) { d.last(); d.prior(); }, "004 005 006", 1},
+        {"last, prior twice", [](Dataset& d) { d.last(); d.moveBy(-2); }, "004 005 006", 0},
+        {"last, prior three times", [](Dataset& d) { d.last(); d.moveBy(-3); }, "003 004 005", 0},
+        {"last, first", [](Dataset& d) { d.last(); d.first(); }, "001 002 003", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moves);
+        employes.first();
+        c.move(employes);
+        EXPECT_EQ(numbers(), c.numbers);
+        EXPECT_EQ(grid->currentPanel(), c.currentPanel);
+        EXPECT_EQ(matricule->text(), employes.fieldByName("matricule").asString());
+    }
+}
+
+TEST_F(DbCtrlGridTest, LeavesTheCursorWhereItWouldBeWithoutTheGrid)
+{
+    struct Case {
+        const char* moves;
+        QString filter;
+        std::function<void(Dataset&)> move;
+    };
+    const Case cases[] = {
+        {"open", "", [](Dataset&) {}},
+        {"on the last record", "", [](Dataset& d) { d.moveBy(5); }},
+        {"past the last record", "", [](Dataset& d) { d.moveBy(6); }},
+        {"last", "", [](Dataset& d) { d.last(); }},
+        {"last, prior", "", [](Dataset& d) { d.last(); d.prior(); }},
+        {"fewer records than panels", "matricule <= '002'", [](Dataset& d) { d.next(); }},
+        {"a single record", "matricule = '004'", [](Dataset&) {}},
+        {"a single record, past it", "matricule = '004'", [](Dataset& d) { d.next(); }},
+        {"no record", "matricule = '999'", [](Dataset&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moves);
+        data::Table shown;
+        data::Table alone;
+        for (data::Table* t : {&shown, &alone}) {
+            declareEmployees(*t, services);
+            t->setFilter(c.filter);
+            t->setFiltered(true);
+            t->open();
+        }
+        ds.setDataset(&shown);
+        c.move(shown);
+        c.move(alone);
+        EXPECT_EQ(shown.recNo(), alone.recNo());
+        EXPECT_EQ(shown.eof(), alone.eof());
+        EXPECT_EQ(shown.bof(), alone.bof());
+        EXPECT_EQ(matricule->text(), alone.fieldByName("matricule").asString());
+        ds.setDataset(nullptr);
+    }
+}
+
+TEST_F(DbCtrlGridTest, ClickingAPanelMakesItsRecordCurrent)
+{
+    const std::pair<QPoint, int> cases[] = {
+        {{3, 2 * panelHeight + 3}, 3},    // on the panel itself
+        {{20, 0 * panelHeight + 15}, 1},  // on the copy of the number
+        {{100, 1 * panelHeight + 15}, 2}, // on the copy of the name
+    };
+    for (const auto& [point, recNo] : cases) {
+        clickAt(point);
+        EXPECT_EQ(employes.recNo(), recNo);
+        EXPECT_EQ(grid->currentPanel(), recNo - 1);
+        EXPECT_EQ(nom->text(), employes.fieldByName("nom").asString());
+    }
+}
+
+TEST_F(DbCtrlGridTest, TypingInTheLivePanelEditsTheCurrentRecordAndMovingPostsIt)
+{
+    employes.next();
+    nom->setFocus();
+    nom->selectAll();
+    QTest::keyClicks(nom, "Dupont");
+    EXPECT_EQ(employes.state(), Dataset::State::Edit);
+    EXPECT_EQ(grid->panelTexts(0), (QStringList{"001", "Martin", "Ventes"}));
+    EXPECT_EQ(grid->panelTexts(1), (QStringList{"002", "Dupont", "Achats"}));
+    clickAt({3, 3});
+    EXPECT_EQ(employes.state(), Dataset::State::Browse);
+    EXPECT_EQ(db.scalar("select nom from employe where matricule = '002'").toString(), "Dupont");
+    EXPECT_EQ(grid->panelTexts(1), (QStringList{"002", "Dupont", "Achats"}));
+    EXPECT_EQ(grid->currentPanel(), 0);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(DbCtrlGridTest, ANewRecordTakesTheCurrentPanelAndPushesTheOthersDown)
+{
+    employes.next();
+    employes.insert();
+    EXPECT_EQ(grid->currentPanel(), 1);
+    EXPECT_EQ(numbers(), "001  002");
+    employes.cancel();
+    EXPECT_EQ(numbers(), "001 002 003");
+    EXPECT_EQ(grid->currentPanel(), 1);
+
+    employes.last();
+    employes.append();
+    EXPECT_EQ(numbers(), "005 006 ");
+    EXPECT_EQ(grid->currentPanel(), 2);
+    matricule->setFocus();
+    QTest::keyClicks(matricule, "007");
+    employes.post();
+    EXPECT_EQ(numbers(), "005 006 007");
+}
+
+TEST_F(DbCtrlGridTest, MovesWithTheKeysAndTheScrollBar)
+{
+    QScrollBar* bar = grid->findChild<QScrollBar*>();
+    ASSERT_NE(bar, nullptr);
+    struct Case {
+        const char* action;
+        std::function<void()> act;
+        int recNo;
+    };
+    const Case cases[] = {
+        {"down", [&] { QTest::keyClick(nom, Qt::Key_Down); }, 2},
+        {"page down", [&] { QTest::keyClick(nom, Qt::Key_PageDown); }, 5},
+        {"up", [&] { QTest::keyClick(nom, Qt::Key_Up); }, 4},
+        {"page up", [&] { QTest::keyClick(nom, Qt::Key_PageUp); }, 1},
+        {"bar's arrow down", [&] { bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); }, 2},
+        {"bar's page down", [&] { bar->triggerAction(QAbstractSlider::SliderPageStepAdd); }, 5},
+        {"bar's bottom", [&] { bar->triggerAction(QAbstractSlider::SliderToMaximum); }, 6},
+        {"bar's arrow up", [&] { bar->triggerAction(QAbstractSlider::SliderSingleStepSub); }, 5},
+        {"bar's top", [&] { bar->triggerAction(QAbstractSlider::SliderToMinimum); }, 1},
+    };
+    nom->setFocus();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        c.act();
+        EXPECT_EQ(employes.recNo(), c.recNo);
+        EXPECT_EQ(grid->panelTexts(grid->currentPanel()).value(0), employes.fieldByName("matricule").asString());
+    }
+    EXPECT_EQ(bar->value(), bar->minimum());
+    employes.last();
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+TEST_F(DbCtrlGridTest, ShowsTheDatasetItsSourceIsSwitchedTo)
+{
+    data::Query inverse;
+    inverse.setDatabaseName("personnel");
+    inverse.setSql({"select matricule, nom from employe order by matricule desc"});
+    inverse.open();
+    ds.setDataset(&inverse);
+    EXPECT_EQ(numbers(), "006 005 004");
+    EXPECT_EQ(grid->panelTexts(1), (QStringList{"005", "Moreau", ""}));
+    inverse.next();
+    EXPECT_EQ(grid->currentPanel(), 1);
+    EXPECT_EQ(nom->text(), "Moreau");
+}

@@ -1,0 +1,311 @@
+#include "data/DataSource.h"
+#include "data/Error.h"
+#include "data/Query.h"
+#include "data/Table.h"
+#include "support/TestDatabase.h"
+#include "ui/DbEdit.h"
+#include "ui/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using data::Dataset;
+using testsupport::TestDatabase;
+using ui::DbEdit;
+
+namespace {
+
+// The chart of accounts with an edit on the number, the title and the type, as a window shows them.
+class DbEditTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db.exec("insert into compte values ('401', 'Fournisseurs', 2)");
+        db.exec("insert into compte values ('512', 'Banque', 1)");
+        db.exec("insert into compte values ('606', 'Achats', 3)");
+        comptes.setName("tb");
+        comptes.setDatabaseName("maBase");
+        comptes.setTableName("COMPTE");
+        comptes.open();
+        ds.setDataset(&comptes);
+        for (auto [edit, field] : {std::pair{numero, "numCpte"}, {intitule, "intituleCpte"}, {type, "typeCpte"}}) {
+            edit->setDataSource(&ds);
+            edit->setFieldName(field);
+        }
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+
+    // Gives the focus to an edit, as a click or the tab key would.
+    static void focus(QWidget* w)
+    {
+        w->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(w->hasFocus());
+    }
+
+    TestDatabase db;
+    ui::ScriptedDialogs dialogs;
+    data::Table comptes;
+    data::DataSource ds;
+    QWidget window;
+    DbEdit* numero = new DbEdit(&window);
+    DbEdit* intitule = new DbEdit(&window);
+    DbEdit* type = new DbEdit(&window);
+};
+
+} // namespace
+
+TEST_F(DbEditTest, ShowsTheCurrentRecordAndFollowsTheCursor)
+{
+    EXPECT_EQ(numero->text(), "401");
+    EXPECT_EQ(intitule->text(), "Fournisseurs");
+    comptes.next();
+    EXPECT_EQ(numero->text(), "512");
+    EXPECT_EQ(type->text(), "1");
+    comptes.last();
+    EXPECT_EQ(intitule->text(), "Achats");
+}
+
+TEST_F(DbEditTest, TheFirstKeystrokePutsTheRecordInEditAndThePostWritesWhatWasTyped)
+{
+    comptes.next();
+    focus(intitule);
+    intitule->selectAll();
+    QTest::keyClick(intitule, 'C');
+    EXPECT_EQ(comptes.state(), Dataset::State::Edit);
+    QTest::keyClicks(intitule, "aisse");
+    EXPECT_EQ(intitule->text(), "Caisse");
+    EXPECT_EQ(comptes.fieldByName("intituleCpte").asString(), "Banque");  // still in the control only
+    comptes.post();
+    EXPECT_EQ(db.scalar("select intitulecpte from compte where numcpte = '512'").toString(), "Caisse");
+    EXPECT_EQ(intitule->text(), "Caisse");
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(DbEditTest, LeavingTheControlOrPressingEnterWritesTheField)
+{
+    const std::function<void()> leaving[] = {
+        [this] { focus(numero); },
+        [this] { QTest::keyClick(intitule, Qt::Key_Return); },
+        [this] { QTest::keyClick(intitule, Qt::Key_Enter); },
+    };
+    for (const auto& leave : leaving) {
+        comptes.cancel();
+        focus(intitule);
+        intitule->selectAll();
+        QTest::keyClicks(intitule, "Clients");
+        leave();
+        EXPECT_EQ(comptes.fieldByName("intituleCpte").asString(), "Clients");
+        EXPECT_EQ(comptes.state(), Dataset::State::Edit);
+    }
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(DbEditTest, RefusedTextShowsTheFieldsMessageStaysTypedAndKeepsTheRecordInEdit)
+{
+    struct Case {
+        DbEdit* edit;
+        QString typed;
+        QString message;
+    };
+    const Case cases[] = {
+        {type, "1,5", "'1,5' n'est pas un nombre entier valide pour le champ 'TYPECPTE'"},
+        {type, "40000", "40000 est hors des limites du champ 'TYPECPTE' (de -32768 à 32767)"},
+        {intitule, QString(51, 'x'), "Le texte du champ 'INTITULECPTE' dépasse 50 caractères"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        DbEdit* edit = c.edit;
+        comptes.cancel();
+        dialogs.shown.clear();
+        focus(edit);
+        edit->selectAll();
+        QTest::keyClicks(edit, c.typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(dialogs.shown, QStringList{"error: " + c.message});
+        EXPECT_EQ(edit->text(), c.typed);
+        EXPECT_EQ(comptes.state(), Dataset::State::Edit);
+
+        // Posting tries the text again, and is refused the same way.
+        try {
+            comptes.post();
+            ADD_FAILURE() << "posted";
+        } catch (const data::Error& e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+        EXPECT_EQ(comptes.state(), Dataset::State::Edit);
+        EXPECT_EQ(edit->text(), c.typed);
+    }
+    comptes.cancel();
+    EXPECT_EQ(db.rows("select numcpte, intitulecpte, typecpte from compte where numcpte = '401'"),
+              QStringList{"401|Fournisseurs|2"});
+}
+
+TEST_F(DbEditTest, EscapeDropsWhatWasTyped)
+{
+    focus(intitule);
+    intitule->selectAll();
+    QTest::keyClicks(intitule, "Clients");
+    QTest::keyClick(intitule, Qt::Key_Escape);
+    EXPECT_EQ(intitule->text(), "Fournisseurs");
+    comptes.post();
+    EXPECT_EQ(db.scalar("select intitulecpte from compte where numcpte = '401'").toString(), "Fournisseurs");
+}
+
+TEST_F(DbEditTest, RefusesTypingWhenItOrItsDatasetIsReadOnly)
+{
+    data::Table lectureSeule;
+    lectureSeule.setDatabaseName("maBase");
+    lectureSeule.setTableName("COMPTE");
+    lectureSeule.setReadOnly(true);
+    lectureSeule.open();
+    data::Query soldes;
+    soldes.setDatabaseName("maBase");
+    soldes.setSql({"select numcpte, intitulecpte from compte order by numcpte"});
+    soldes.open();
+
+    struct Case {
+        const char* name;
+        Dataset* dataset;
+        bool controlReadOnly;
+    };
+    const Case cases[] = {
+        {"read-only control", &comptes, true},
+        {"read-only table", &lectureSeule, false},
+        {"query result", &soldes, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ds.setDataset(c.dataset);
+        intitule->setReadOnly(c.controlReadOnly);
+        focus(intitule);
+        QTest::keyClicks(intitule, "zz");
+        EXPECT_TRUE(intitule->isReadOnly());
+        EXPECT_EQ(intitule->text(), "Fournisseurs");
+        EXPECT_EQ(c.dataset->state(), Dataset::State::Browse);
+    }
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+
+    ds.setDataset(&comptes);
+    intitule->setReadOnly(false);
+    EXPECT_FALSE(intitule->isReadOnly());
+}
+
+TEST_F(DbEditTest, WithoutATabStopTheTabKeySkipsIt)
+{
+    intitule->setTabStop(false);
+    focus(numero);
+    QTest::keyClick(numero, Qt::Key_Tab);
+    EXPECT_TRUE(type->hasFocus());
+    intitule->setTabStop(true);
+    focus(numero);
+    QTest::keyClick(numero, Qt::Key_Tab);
+    EXPECT_TRUE(intitule->hasFocus());
+}
+
+TEST_F(DbEditTest, IsEmptyWithoutDatasetFieldOrRecord)
+{
+    data::Table ecritures;  // no entry yet
+    ecritures.setDatabaseName("maBase");
+    ecritures.setTableName("ECRITURE");
+    ecritures.open();
+
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        bool readOnly;
+    };
+    const Case cases[] = {
+        {"no dataset", [&] { ds.setDataset(nullptr); }, true},
+        {"closed dataset", [&] { comptes.close(); }, true},
+        {"no such field", [&] { intitule->setFieldName("intitule"); }, true},
+        {"no record", [&] { ds.setDataset(&ecritures); intitule->setFieldName("libelleEcr"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ds.setDataset(&comptes);
+        comptes.open();
+        intitule->setFieldName("intituleCpte");
+        ASSERT_EQ(intitule->text(), "Fournisseurs");
+        c.make();
+        EXPECT_EQ(intitule->text(), "");
+        EXPECT_EQ(intitule->isReadOnly(), c.readOnly);
+    }
+}
+
+TEST_F(DbEditTest, TypingWhereThereIsNoRecordStartsANewOne)
+{
+    data::Table ecritures;
+    ecritures.setDatabaseName("maBase");
+    ecritures.setTableName("ECRITURE");
+    ecritures.open();
+    ds.setDataset(&ecritures);
+    numero->setFieldName("numEcr");
+    intitule->setFieldName("libelleEcr");
+    focus(intitule);
+    QTest::keyClicks(intitule, "Ouverture");
+    EXPECT_EQ(ecritures.state(), Dataset::State::Insert);
+    ecritures.fieldByName("numEcr").setValue(1);
+    ecritures.post();
+    EXPECT_EQ(db.rows("select numecr, libelleecr from ecriture"), QStringList{"1|Ouverture"});
+    EXPECT_EQ(numero->text(), "1");
+}
+
+TEST_F(DbEditTest, FollowsTheDatasetItsSourceIsSwitchedTo)
+{
+    data::Query inverse;
+    inverse.setDatabaseName("maBase");
+    inverse.setSql({"select numcpte, intitulecpte, typecpte from compte order by numcpte desc"});
+    inverse.open();
+    ds.setDataset(&inverse);
+    EXPECT_EQ(numero->text(), "606");
+    comptes.next();  // no longer shown
+    EXPECT_EQ(numero->text(), "606");
+    inverse.next();
+    EXPECT_EQ(numero->text(), "512");
+    EXPECT_EQ(intitule->text(), "Banque");
+}
+
+TEST(DbEditAmounts, ShowsTheMaskedTextAndEditsThePlainOne)
+{
+    TestDatabase db;
+    db.exec("insert into ecriture values (1, '2024-02-29', 'Achat')");
+    db.exec("insert into mouvement values (1, '606', 1234.5, 0)");
+    ui::ScriptedDialogs dialogs;
+    data::Table mouvements;
+    mouvements.setDatabaseName("maBase");
+    mouvements.setTableName("MOUVEMENT");
+    mouvements.open();
+    mouvements.fieldByName("debit").setCurrency(true);
+    data::DataSource ds;
+    ds.setDataset(&mouvements);
+    QWidget window;
+    auto* debit = new DbEdit(&window);
+    auto* credit = new DbEdit(&window);
+    debit->setDataSource(&ds);
+    debit->setFieldName("DEBIT");
+    credit->setDataSource(&ds);
+    credit->setFieldName("CREDIT");
+    window.show();
+    QApplication::setActiveWindow(&window);
+
+    credit->setFocus();
+    EXPECT_EQ(debit->text(), "1 234,50 F");
+    debit->setFocus();
+    EXPECT_EQ(debit->text(), "1234,5");
+    debit->selectAll();
+    QTest::keyClicks(debit, "12a");
+    credit->setFocus();
+    EXPECT_EQ(dialogs.shown, QStringList{"error: '12a' n'est pas un nombre valide pour le champ 'DEBIT'"});
+    EXPECT_EQ(debit->text(), "12a");
+
+    debit->setFocus();
+    debit->selectAll();
+    QTest::keyClicks(debit, "1 000,25");
+    credit->setFocus();
+    EXPECT_EQ(debit->text(), "1 000,25 F");
+    mouvements.post();
+    EXPECT_DOUBLE_EQ(db.scalar("select debit from mouvement").toDouble(), 1000.25);
+    EXPECT_EQ(dialogs.shown.size(), 1);
+}

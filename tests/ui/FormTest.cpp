@@ -1,0 +1,289 @@
+#include "ui/Form.h"
+
+#include "Cu_controleur.h"
+#include "data/DataSource.h"
+#include "data/Error.h"
+#include "data/Table.h"
+#include "support/TestDatabase.h"
+#include "ui/ScriptedDialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFontInfo>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+// A window that writes each of its handlers into a log, and fails in the one it is told to.
+class TF_journal : public ui::Form {
+public:
+    explicit TF_journal(QObject* owner) : ui::Form(owner) { setWindowTitle(QStringLiteral("Journal")); }
+
+    static inline QStringList* log = nullptr;
+    static inline QString failIn;
+
+    void FormCreate(QObject* sender) override { handle(QStringLiteral("create"), sender); }
+    void FormShow(QObject* sender) override { handle(QStringLiteral("show"), sender); }
+    void FormDestroy(QObject* sender) override { handle(QStringLiteral("destroy"), sender); }
+
+private:
+    // The title set in the constructor shows that the whole window is there.
+    void handle(const QString& handler, QObject* sender)
+    {
+        *log << handler + QLatin1Char(' ') + windowTitle() + (sender == this ? QString() : QStringLiteral(" (other sender)"));
+        if (failIn == handler)
+            throw data::Error(QStringLiteral("Echec de ") + handler);
+    }
+};
+
+class FormHandlers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TF_journal::log = &log;
+        TF_journal::failIn.clear();
+    }
+    void TearDown() override { TF_journal::log = nullptr; }
+
+    ui::ScriptedDialogs dialogs;
+    QStringList log;
+};
+
+} // namespace
+
+TEST_F(FormHandlers, CreateRunsOnceOnTheWholeWindowAndDestroyRunsOnceBeforeItGoes)
+{
+    struct Case {
+        const char* how;
+        std::function<void(TF_journal*, std::unique_ptr<QObject>&)> end;
+    };
+    const Case cases[] = {
+        {"freed", [](TF_journal* w, std::unique_ptr<QObject>&) { w->free(); }},
+        {"its owner goes", [](TF_journal*, std::unique_ptr<QObject>& owner) { owner.reset(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        log.clear();
+        auto owner = std::make_unique<QObject>();
+        QPointer<TF_journal> window = ui::Form::create<TF_journal>(owner.get());
+        ASSERT_TRUE(window);
+        EXPECT_EQ(log, QStringList({"create Journal"}));
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_TRUE(window->isWindow());
+        EXPECT_FALSE(window->creationFailed());
+        c.end(window, owner);
+        EXPECT_EQ(log, QStringList({"create Journal", "destroy Journal"}));
+        EXPECT_TRUE(window.isNull());
+        owner.reset();
+        EXPECT_EQ(log.size(), 2);
+    }
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(FormHandlers, AnErrorInAHandlerIsShownAndTheWindowGoesOn)
+{
+    struct Case {
+        const char* failIn;
+        bool creationFailed;
+        bool visible;
+    };
+    const Case cases[] = {
+        {"create", true, true},
+        {"show", false, true},
+        {"destroy", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failIn);
+        log.clear();
+        dialogs.shown.clear();
+        TF_journal::failIn = QString::fromLatin1(c.failIn);
+        QPointer<TF_journal> window = ui::Form::create<TF_journal>(nullptr);
+        window->show();
+        EXPECT_EQ(window->creationFailed(), c.creationFailed);
+        EXPECT_EQ(window->isVisible(), c.visible);
+        window->free();
+        EXPECT_TRUE(window.isNull());
+        EXPECT_EQ(log, QStringList({"create Journal", "show Journal", "destroy Journal"}));
+        EXPECT_EQ(dialogs.shown, QStringList({QStringLiteral("error: Echec de ") + c.failIn}));
+    }
+}
+
+TEST_F(FormHandlers, ShowRunsEachTimeAHiddenWindowBecomesVisibleAndNotWhenAVisibleOneIsShownAgain)
+{
+    TF_journal* window = ui::Form::create<TF_journal>(nullptr);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int shows;
+        bool visible;
+    };
+    const Step steps[] = {
+        {"first show", [&] { window->show(); }, 1, true},
+        {"show again", [&] { window->show(); }, 1, true},
+        {"made visible again", [&] { window->setVisible(true); }, 1, true},
+        {"hidden", [&] { window->hide(); }, 1, false},
+        {"shown after hiding", [&] { window->show(); }, 2, true},
+        {"closed", [&] { window->close(); }, 2, false},
+        {"shown after closing", [&] { window->show(); }, 3, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(log.count(QStringLiteral("show Journal")), s.shows);
+        EXPECT_EQ(window->isVisible(), s.visible);
+    }
+    window->free();
+}
+
+TEST_F(FormHandlers, ShowingAVisibleWindowBringsItToTheFront)
+{
+    TF_journal* first = ui::Form::create<TF_journal>(nullptr);
+    TF_journal* second = ui::Form::create<TF_journal>(nullptr);
+    first->show();
+    second->show();
+    second->activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), second);
+
+    first->show();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), first);
+    EXPECT_EQ(log.count(QStringLiteral("show Journal")), 2);
+    first->free();
+    second->free();
+}
+
+TEST(FormLook, PlacedAndSizedInPixelsOnTheButtonFaceInTheClassicFont)
+{
+    ui::ScriptedDialogs dialogs;
+    struct Geometry {
+        int left, top, width, height;
+    };
+    const Geometry cases[] = {{240, 197, 392, 340}, {456, 198, 139, 247}, {0, 0, 493, 230}};
+    class TF_essai : public ui::Form {
+    public:
+        explicit TF_essai(QObject* owner) : ui::Form(owner), label(new QLabel(QStringLiteral("Matricule"), this)) {}
+        QLabel* label;
+    };
+    for (const Geometry& g : cases) {
+        TF_essai* window = ui::Form::create<TF_essai>(nullptr);
+        window->setGeometryPx(g.left, g.top, g.width, g.height);
+        window->show();
+        EXPECT_EQ(window->pos(), QPoint(g.left, g.top));
+        EXPECT_EQ(window->size(), QSize(g.width, g.height));
+        EXPECT_EQ(window->windowHandle()->geometry().size(), QSize(g.width, g.height));
+        EXPECT_EQ(window->palette().color(QPalette::Window), window->palette().color(QPalette::Button));
+        EXPECT_EQ(window->label->palette().color(QPalette::Window), window->palette().color(QPalette::Button));
+        EXPECT_EQ(QFontInfo(window->font()).pixelSize(), 11);
+        EXPECT_EQ(QFontInfo(window->label->font()).pixelSize(), 11);
+        EXPECT_EQ(window->label->font().family(), ui::Form::classicFont().family());
+        window->free();
+    }
+    const QFont classic = ui::Form::classicFont();
+    EXPECT_EQ(classic.pixelSize(), 11);
+    EXPECT_EQ(classic.styleHint(), QFont::SansSerif);
+    QFont sans;
+    sans.setFamilies({QStringLiteral("sans-serif")});
+    EXPECT_EQ(QFontInfo(classic).family(), QFontInfo(sans).family());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST(FormActions, AnErrorInAButtonsOrAMenusActionIsShownAndTheNextOneRuns)
+{
+    ui::ScriptedDialogs dialogs;
+    class TF_boutons : public ui::Form {
+    public:
+        explicit TF_boutons(QObject* owner)
+            : ui::Form(owner), bc_casse(new QPushButton(QStringLiteral("Casse"), this)),
+              bc_suite(new QPushButton(QStringLiteral("Suite"), this)), menuCasse(new QAction(QStringLiteral("Casse"), this))
+        {
+            connectAction(bc_casse, &QPushButton::clicked, [] { throw data::Error(QStringLiteral("Action impossible")); });
+            connectAction(menuCasse, &QAction::triggered, [] { throw std::runtime_error("Menu impossible"); });
+            connectAction(bc_suite, &QPushButton::clicked, [this] { ++suites; });
+        }
+        QPushButton* bc_casse;
+        QPushButton* bc_suite;
+        QAction* menuCasse;
+        int suites = 0;
+    };
+    TF_boutons* window = ui::Form::create<TF_boutons>(nullptr);
+    window->show();
+    window->bc_casse->click();
+    window->bc_suite->click();
+    window->menuCasse->trigger();
+    window->bc_suite->click();
+    EXPECT_EQ(dialogs.shown, QStringList({"error: Action impossible", "error: Menu impossible"}));
+    EXPECT_EQ(window->suites, 2);
+    window->free();
+}
+
+namespace {
+
+// A window over the chart of accounts, as the programs' windows are: its controller
+// made in FormCreate, its data source bound in FormShow, the controller freed in FormDestroy.
+class TF_comptes : public ui::Form {
+public:
+    explicit TF_comptes(QObject* owner) : ui::Form(owner), ds(new data::DataSource(this)) {}
+
+    class TC_compte : public TC_controleur {
+    public:
+        explicit TC_compte(QObject* owner) : TC_controleur(owner) { tb->setTableName(QStringLiteral("COMPTE")); }
+        void DataModuleCreate(QObject* sender) override
+        {
+            TC_controleur::DataModuleCreate(sender);
+            tb->open();
+        }
+    };
+
+    void FormCreate(QObject*) override { compte = ui::DataModule::create<TC_compte>(this); }
+    void FormShow(QObject*) override { ds->setDataset(compte->ensembleCourant()); }
+    void FormDestroy(QObject*) override { compte->free(); }
+
+    data::DataSource* ds;
+    TC_compte* compte = nullptr;
+};
+
+} // namespace
+
+TEST(FormClose, ClosingAWindowOnlyHidesItAndItsControllerKeepsItsState)
+{
+    ui::ScriptedDialogs dialogs;
+    testsupport::TestDatabase db;
+    for (const char* sql : {"insert into compte values ('512', 'Banque', 1)", "insert into compte values ('606', 'Achats', 3)",
+                            "insert into compte values ('707', 'Ventes', 4)"})
+        db.exec(QString::fromLatin1(sql));
+
+    QPointer<TF_comptes> window = ui::Form::create<TF_comptes>(nullptr);
+    QPointer<TF_comptes::TC_compte> compte = window->compte;
+    window->show();
+    compte->trier(QStringLiteral("intituleCpte"));
+    compte->filtrer(QStringLiteral("typeCpte>1"));
+    compte->ensembleCourant()->last();
+    ASSERT_EQ(compte->ensembleCourant()->fieldByName(QStringLiteral("numCpte")).asString(), QStringLiteral("707"));
+
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(compte);
+    EXPECT_TRUE(compte->tb->isActive());
+
+    window->show();
+    data::Dataset* shown = window->ds->dataset();
+    ASSERT_EQ(shown, compte->ensembleCourant());
+    EXPECT_EQ(compte->champsTri, QStringLiteral("intituleCpte"));
+    EXPECT_EQ(shown->fieldByName(QStringLiteral("numCpte")).asString(), QStringLiteral("707"));
+    EXPECT_EQ(shown->recordCount(), 2);
+
+    window->free();
+    EXPECT_TRUE(compte.isNull());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
