@@ -6,6 +6,7 @@
 #include "data/FilterExpression.h"
 #include "data/Messages.h"
 #include "data/Transaction.h"
+#include "data/Values.h"
 
 #include <QHash>
 #include <QStringList>
@@ -38,21 +39,6 @@ QStringList splitList(const QString& list)
     return list.split(QLatin1Char(';'), Qt::SkipEmptyParts);
 }
 
-// A key of lookup values that compares numbers by value and texts without trailing spaces.
-QString keyText(const std::vector<QVariant>& values)
-{
-    QString key;
-    for (const QVariant& v : values) {
-        if (v.isNull())
-            key += QStringLiteral("\x01N");
-        else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong
-                 || v.typeId() == QMetaType::Short)
-            key += QStringLiteral("\x01#") + QString::number(v.toDouble(), 'g', 17);
-        else
-            key += QStringLiteral("\x01S") + v.toString().trimmed();
-    }
-    return key;
-}
 
 } // namespace
 
@@ -767,11 +753,11 @@ QVariant Dataset::lookup(const QString& keyFields, const std::vector<QVariant>& 
             std::vector<QVariant> values;
             for (Field* k : keys)
                 values.push_back(rows_[size_t(i)]->values[size_t(k->index())]);
-            index->rowOf.insert(keyText(values), i);
+            index->rowOf.insert(Values::key(values), i);
         }
         lookupIndex_ = std::move(index);
     }
-    const auto found = lookupIndex_->rowOf.constFind(keyText(keyValues));
+    const auto found = lookupIndex_->rowOf.constFind(Values::key(keyValues));
     if (found == lookupIndex_->rowOf.constEnd())
         return {};
     return rows_[size_t(*found)]->values[size_t(result.index())];

@@ -5,6 +5,7 @@
 #include "data/FrenchFormat.h"
 #include "data/MaskFormatter.h"
 #include "data/Messages.h"
+#include "data/Values.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -12,22 +13,6 @@
 
 namespace data {
 namespace {
-
-bool isNumber(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
 
 std::pair<qint64, qint64> rangeOf(Field::Type type)
 {
@@ -95,7 +80,7 @@ QVariant Field::converted(const QVariant& v) const
             if (!std::isfinite(d) || d != std::trunc(d) || std::fabs(d) > 9.2e18)
                 throw Error(msg::notAnInteger.arg(FrenchFormat::formatDecimal(d), name_));
             n = qint64(d);
-        } else if (isNumber(v) || v.typeId() == QMetaType::Bool) {
+        } else if (Values::isNumber(v) || v.typeId() == QMetaType::Bool) {
             n = v.toLongLong();
         } else {
             throw Error(msg::notAnInteger.arg(v.toString(), name_));
@@ -114,7 +99,7 @@ QVariant Field::converted(const QVariant& v) const
             if (!parsed)
                 throw Error(msg::notANumber.arg(v.toString(), name_));
             d = *parsed;
-        } else if (isNumber(v)) {
+        } else if (Values::isNumber(v)) {
             d = v.toDouble();
         } else {
             throw Error(msg::notANumber.arg(v.toString(), name_));

@@ -3,6 +3,7 @@
 #include "data/Error.h"
 #include "data/FrenchFormat.h"
 #include "data/Messages.h"
+#include "data/Values.h"
 
 #include <QDate>
 #include <QList>
@@ -132,42 +133,12 @@ QList<Token> tokenize(const QString& text)
 
 bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
-bool isSignedInteger(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::Long:
-    case QMetaType::SChar:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isNumber(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::UShort:
-    case QMetaType::ULong:
-    case QMetaType::UChar:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return isSignedInteger(v);
-    }
-}
-
 bool isText(const QVariant& v) { return v.typeId() == QMetaType::QString; }
 
 // Whole numbers compare exactly; any other pair as doubles.
 std::partial_ordering compareNumbers(const QVariant& a, const QVariant& b)
 {
-    if (isSignedInteger(a) && isSignedInteger(b))
+    if (Values::isSignedInteger(a) && Values::isSignedInteger(b))
         return a.toLongLong() <=> b.toLongLong();
     return a.toDouble() <=> b.toDouble();
 }
@@ -206,15 +177,15 @@ QStringView withoutTrailingSpaces(const QString& text)
 // Both values are not null. Nothing when they cannot be compared.
 std::optional<std::partial_ordering> compareValues(const QVariant& a, const QVariant& b)
 {
-    if (isNumber(a) && isNumber(b))
+    if (Values::isNumber(a) && Values::isNumber(b))
         return compareNumbers(a, b);
-    if (isNumber(a) && isText(b)) {
+    if (Values::isNumber(a) && isText(b)) {
         const auto number = textAsNumber(b.toString());
         if (!number)
             return std::nullopt;
         return compareNumbers(a, *number);
     }
-    if (isText(a) && isNumber(b)) {
+    if (isText(a) && Values::isNumber(b)) {
         const auto reversed = compareValues(b, a);
         if (!reversed)
             return std::nullopt;

@@ -3,6 +3,7 @@
 #include "data/DataLink.h"
 #include "data/Dataset.h"
 #include "data/Field.h"
+#include "data/Values.h"
 #include "ui/ErrorGuard.h"
 
 #include <QStringList>
@@ -14,36 +15,6 @@ namespace {
 QStringList names(const QString& list)
 {
     return list.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-}
-
-bool isNumber(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Short:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Double:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Keys compare as the lookup itself compares them: numbers by value, texts without
-// trailing spaces; a null key matches nothing.
-bool sameKeys(const std::vector<QVariant>& a, const std::vector<QVariant>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i].isNull() || b[i].isNull())
-            return false;
-        const bool same = isNumber(a[i]) && isNumber(b[i]) ? a[i].toDouble() == b[i].toDouble()
-                                                          : a[i].toString().trimmed() == b[i].toString().trimmed();
-        if (!same)
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -92,7 +63,7 @@ void DbLookupComboBox::showField()
     int shown = -1;
     const std::vector<QVariant> current = currentKeys();
     for (size_t i = 0; i < keys_.size() && shown < 0; ++i)
-        if (sameKeys(keys_[i], current))
+        if (data::Values::sameKey(keys_[i], current))
             shown = int(i);
     setCurrentIndex(shown);
 }
@@ -164,7 +135,7 @@ bool DbLookupComboBox::store(int index)
     const std::vector<QVariant> keys = keys_[size_t(index)];
     if (size_t(keyNames.size()) != keys.size())
         return false;
-    if (sameKeys(keys, currentKeys()))
+    if (data::Values::sameKey(keys, currentKeys()))
         return true;
     link_.edit();
     for (int i = 0; i < keyNames.size(); ++i)
