@@ -1,5 +1,6 @@
 #include "report/Band.h"
 
+#include "report/PrintItem.h"
 #include "report/Report.h"
 
 #include <QRectF>
@@ -14,6 +15,11 @@ Band::Band(Kind kind, const QString& name, Report& report) : QObject(&report), k
 double Band::widthMm() const
 {
     return report_.page.paintRect(QPageLayout::Millimeter).width();
+}
+
+QList<PrintItem*> Band::items() const
+{
+    return findChildren<PrintItem*>(Qt::FindDirectChildrenOnly);
 }
 
 } // namespace report

@@ -3,10 +3,13 @@
 #include "report/Frame.h"
 
 #include <QColor>
+#include <QList>
 #include <QObject>
+#include <QString>
 
 namespace report {
 
+class PrintItem;
 class Report;
 
 // A horizontal strip of a report, printed where its kind says: once at the start, on
@@ -20,6 +23,9 @@ public:
     Band(Kind kind, const QString& name, Report& report);
 
     Kind kind() const { return kind_; }
+    Report& report() const { return report_; }
+    // Its printed items, in the order they were added.
+    QList<PrintItem*> items() const;
     // As wide as the report's page between its left and right margins.
     double widthMm() const;
 
@@ -29,6 +35,10 @@ public:
     Frame frame;
     bool forceNewPage = false;
     bool forceNewColumn = false;
+    // A group heading: the expression whose runs of equal values make the groups, and
+    // the band printed after the last record of each group.
+    QString expression;
+    Band* groupFooter = nullptr;
 
 private:
     Kind kind_;

@@ -2,6 +2,7 @@
 
 #include "report/Band.h"
 #include "report/Frame.h"
+#include "report/PreparedPages.h"
 #include "report/PrinterSettings.h"
 
 #include <QFont>
@@ -40,6 +41,12 @@ public:
     // Adds a band below those added before.
     Band* addBand(Band::Kind kind, const QString& name);
     QList<Band*> bands() const;
+
+    // Runs the before-print handler and lays the report out over its dataset.
+    PreparedPages prepare();
+    // Lays the report out and shows it in the modal preview, from which the user prints;
+    // returns when the preview is closed.
+    void preview();
 
     // Paper, orientation and margins, in millimetres.
     QPageLayout page{QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),

@@ -1,0 +1,254 @@
+#include "report/PreviewDialog.h"
+
+#include "report/PageRenderer.h"
+#include "report/PdfExport.h"
+
+#include "ui/ErrorGuard.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace report {
+
+namespace {
+
+// One page on white paper, at the preview's zoom.
+class PageView : public QWidget {
+public:
+    const PreparedPages* pages = nullptr;
+    int index = 0;
+    double unitsPerMm = 1;
+
+    void resizeToPage()
+    {
+        setFixedSize(int(pages->pageWidthMm() * unitsPerMm), int(pages->pageHeightMm() * unitsPerMm));
+        QWidget::update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.fillRect(rect(), Qt::white);
+        if (index < int(pages->pages.size()))
+            PageRenderer::draw(painter, pages->pages[size_t(index)], unitsPerMm);
+    }
+};
+
+const QString pageFilter = QStringLiteral("Etats préparés (*.etat)");
+
+} // namespace
+
+struct PreviewDialog::Private {
+    PreparedPages pages;
+    PrinterSettings printer;
+    int index = 0;
+    int zoomPercent = 100;
+    QScrollArea* scroll = nullptr;
+    PageView* view = nullptr;
+    QLabel* pageLabel = nullptr;
+    QSpinBox* zoom = nullptr;
+    QPushButton* first = nullptr;
+    QPushButton* prior = nullptr;
+    QPushButton* next = nullptr;
+    QPushButton* last = nullptr;
+    bool centred = false;
+
+    // Screen pixels to the millimetre at 100 %.
+    double screenUnitsPerMm(const QWidget& w) const { return w.logicalDpiX() / 25.4; }
+};
+
+PreviewDialog::PreviewDialog(PreparedPages pages, PrinterSettings printer, QWidget* parent)
+    : QDialog(parent), d(std::make_unique<Private>())
+{
+    d->pages = std::move(pages);
+    d->printer = printer;
+    setWindowTitle(QStringLiteral("Prévisualisation d'impression"));
+    setModal(true);
+
+    const auto button = [this](const QString& text, const char* name, const std::function<void()>& action) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [action] { ui::ErrorGuard::run(action); });
+        return b;
+    };
+    d->first = button(QStringLiteral("|<"), "bc_premiere", [this] { firstPage(); });
+    d->first->setToolTip(QStringLiteral("Première page"));
+    d->prior = button(QStringLiteral("<"), "bc_precedente", [this] { priorPage(); });
+    d->prior->setToolTip(QStringLiteral("Page précédente"));
+    d->next = button(QStringLiteral(">"), "bc_suivante", [this] { nextPage(); });
+    d->next->setToolTip(QStringLiteral("Page suivante"));
+    d->last = button(QStringLiteral(">|"), "bc_derniere", [this] { lastPage(); });
+    d->last->setToolTip(QStringLiteral("Dernière page"));
+    d->pageLabel = new QLabel(this);
+    d->pageLabel->setObjectName(QStringLiteral("lb_page"));
+    d->zoom = new QSpinBox(this);
+    d->zoom->setObjectName(QStringLiteral("ed_zoom"));
+    d->zoom->setRange(10, 400);
+    d->zoom->setSuffix(QStringLiteral(" %"));
+    d->zoom->setValue(d->zoomPercent);
+    connect(d->zoom, &QSpinBox::valueChanged, this, [this](int percent) { setZoomPercent(percent); });
+    auto* fitPageButton = button(QStringLiteral("Page entière"), "bc_pageEntiere", [this] { fitPage(); });
+    auto* fitWidthButton = button(QStringLiteral("Pleine largeur"), "bc_pleineLargeur", [this] { fitWidth(); });
+    auto* printButton = button(QStringLiteral("Imprimer…"), "bc_imprimer", [this] { print(); });
+    auto* pdfButton = button(QStringLiteral("Exporter en PDF…"), "bc_exporterPdf", [this] {
+        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Exporter en PDF"), QString(),
+                                                          QStringLiteral("Documents PDF (*.pdf)"));
+        if (!path.isEmpty())
+            exportPdf(path);
+    });
+    auto* saveButton = button(QStringLiteral("Enregistrer…"), "bc_enregistrer", [this] {
+        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Enregistrer l'état"), QString(), pageFilter);
+        if (!path.isEmpty())
+            save(path);
+    });
+    auto* loadButton = button(QStringLiteral("Ouvrir…"), "bc_ouvrir", [this] {
+        const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Ouvrir un état"), QString(), pageFilter);
+        if (!path.isEmpty())
+            load(path);
+    });
+    auto* closeButton = button(QStringLiteral("Fermer"), "bc_fermer", [this] { accept(); });
+
+    auto* tools = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{d->first, d->prior, d->pageLabel, d->next, d->last, d->zoom,
+                                                      fitPageButton, fitWidthButton, printButton, pdfButton, saveButton,
+                                                      loadButton})
+        tools->addWidget(w);
+    tools->addStretch();
+    tools->addWidget(closeButton);
+
+    d->view = new PageView;
+    d->view->pages = &d->pages;
+    d->scroll = new QScrollArea(this);
+    d->scroll->setObjectName(QStringLiteral("sb_page"));
+    d->scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    d->scroll->setBackgroundRole(QPalette::Dark);
+    d->scroll->setWidget(d->view);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(tools);
+    layout->addWidget(d->scroll, 1);
+
+    if (const QScreen* screen = this->screen()) {
+        const QRect available = screen->availableGeometry();
+        resize(available.width() * 4 / 5, available.height() * 9 / 10);
+    }
+    refresh();
+}
+
+PreviewDialog::~PreviewDialog() = default;
+
+const PreparedPages& PreviewDialog::pages() const { return d->pages; }
+
+int PreviewDialog::pageNumber() const { return d->pages.pages.empty() ? 0 : d->index + 1; }
+
+int PreviewDialog::pageCount() const { return int(d->pages.pages.size()); }
+
+void PreviewDialog::showPage(int number)
+{
+    d->index = std::clamp(number, 1, std::max(pageCount(), 1)) - 1;
+    d->scroll->verticalScrollBar()->setValue(0);
+    refresh();
+}
+
+void PreviewDialog::firstPage() { showPage(1); }
+void PreviewDialog::priorPage() { showPage(pageNumber() - 1); }
+void PreviewDialog::nextPage() { showPage(pageNumber() + 1); }
+void PreviewDialog::lastPage() { showPage(pageCount()); }
+
+int PreviewDialog::zoomPercent() const { return d->zoomPercent; }
+
+void PreviewDialog::setZoomPercent(int percent)
+{
+    d->zoomPercent = std::clamp(percent, d->zoom->minimum(), d->zoom->maximum());
+    refresh();
+}
+
+void PreviewDialog::fitPage()
+{
+    const QSize room = d->scroll->viewport()->size();
+    const double widthZoom = room.width() / (d->pages.pageWidthMm() * d->screenUnitsPerMm(*this));
+    const double heightZoom = room.height() / (d->pages.pageHeightMm() * d->screenUnitsPerMm(*this));
+    setZoomPercent(int(std::min(widthZoom, heightZoom) * 100));
+}
+
+void PreviewDialog::fitWidth()
+{
+    // Leaves room for the vertical scroll bar the taller page will need.
+    const int room = d->scroll->viewport()->width() - d->scroll->verticalScrollBar()->sizeHint().width();
+    setZoomPercent(int(room / (d->pages.pageWidthMm() * d->screenUnitsPerMm(*this)) * 100));
+}
+
+void PreviewDialog::exportPdf(const QString& path) const { PdfExport::write(d->pages, path); }
+
+void PreviewDialog::save(const QString& path) const { d->pages.save(path); }
+
+void PreviewDialog::load(const QString& path)
+{
+    d->pages = PreparedPages::load(path);
+    showPage(1);
+}
+
+void PreviewDialog::print()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setPageLayout(d->pages.page);
+    printer.setCopyCount(d->printer.copies);
+    printer.setDuplex(d->printer.duplex ? QPrinter::DuplexAuto : QPrinter::DuplexNone);
+    if (d->printer.firstPage > 0 || d->printer.lastPage > 0) {
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(std::max(d->printer.firstPage, 1), d->printer.lastPage > 0 ? d->printer.lastPage : pageCount());
+    }
+    QPrintDialog dialog(&printer, this);
+    dialog.setMinMax(1, std::max(pageCount(), 1));
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const bool range = printer.printRange() == QPrinter::PageRange;
+    PageRenderer::drawPages(printer, d->pages, range ? printer.fromPage() : 1, range ? printer.toPage() : pageCount());
+}
+
+void PreviewDialog::refresh()
+{
+    d->view->index = d->index;
+    d->view->unitsPerMm = d->screenUnitsPerMm(*this) * d->zoomPercent / 100.0;
+    d->view->resizeToPage();
+    {
+        const QSignalBlocker quiet(d->zoom);
+        d->zoom->setValue(d->zoomPercent);
+    }
+    d->pageLabel->setText(QStringLiteral("Page %1 / %2").arg(pageNumber()).arg(pageCount()));
+    d->first->setEnabled(pageNumber() > 1);
+    d->prior->setEnabled(pageNumber() > 1);
+    d->next->setEnabled(pageNumber() < pageCount());
+    d->last->setEnabled(pageNumber() < pageCount());
+}
+
+void PreviewDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (d->centred)
+        return;
+    d->centred = true;
+    if (const QScreen* screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+} // namespace report

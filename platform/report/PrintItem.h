@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QFont>
+#include <QObject>
+#include <QString>
+
+namespace report {
+
+class Band;
+class Report;
+
+// Something printed in a band: one text placed from the band's top-left corner, in
+// millimetres. A right-aligned item keeps its right edge (leftMm + widthMm) wherever
+// its text ends up starting.
+class PrintItem : public QObject {
+    Q_OBJECT
+public:
+    enum class Alignment { Left, Right };
+
+    // Added to the band, below the items added before; the report's font by default.
+    PrintItem(Band& band, const QString& name);
+
+    Band& band() const { return band_; }
+    Report& report() const;
+    double rightMm() const { return leftMm + widthMm; }
+
+    // The text this item prints for the record the report stands on.
+    virtual QString text() const = 0;
+    // Called once the item has been printed.
+    virtual void afterPrint() {}
+
+    double leftMm = 0;
+    double topMm = 0;
+    double widthMm = 20;
+    double heightMm = 4.5;
+    Alignment alignment = Alignment::Left;
+    QFont font;
+    // The width follows the text, from the left edge or back from the right edge.
+    bool autoSize = true;
+    // A text wider than the item goes on over several lines instead of being cut.
+    bool wordWrap = false;
+
+private:
+    Band& band_;
+};
+
+} // namespace report

@@ -1,0 +1,61 @@
+#include "report/TextMetrics_p.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+
+namespace report::textmetrics {
+
+namespace {
+
+// 100,000 dots a metre: one device unit is a hundredth of a millimetre.
+constexpr double unitsPerMm = 100.0;
+
+const QImage& device()
+{
+    static const QImage image = [] {
+        QImage i(1, 1, QImage::Format_ARGB32);
+        i.setDotsPerMeterX(100000);
+        i.setDotsPerMeterY(100000);
+        return i;
+    }();
+    return image;
+}
+
+QFontMetricsF metrics(const QFont& font)
+{
+    return QFontMetricsF(font, &device());
+}
+
+} // namespace
+
+double widthMm(const QFont& font, const QString& text)
+{
+    return metrics(font).horizontalAdvance(text) / unitsPerMm;
+}
+
+double lineHeightMm(const QFont& font)
+{
+    return metrics(font).lineSpacing() / unitsPerMm;
+}
+
+QStringList wrap(const QFont& font, const QString& text, double widthMm)
+{
+    const QFontMetricsF m = metrics(font);
+    const double limit = widthMm * unitsPerMm;
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+        const QString candidate = line.isEmpty() ? word : line + u' ' + word;
+        if (!line.isEmpty() && m.horizontalAdvance(candidate) > limit) {
+            lines << line;
+            line = word;
+        } else {
+            line = candidate;
+        }
+    }
+    if (!line.isEmpty() || lines.isEmpty())
+        lines << line;
+    return lines;
+}
+
+} // namespace report::textmetrics
