@@ -6,6 +6,7 @@
 // measures each in a child process of its own. "--measure PATH" is a child's part.
 
 #include "BooksGenerator.h"
+#include "Measure.h"
 #include "Cu_ecriture.h"
 #include "Cu_mouvement.h"
 
@@ -14,7 +15,6 @@
 #include "ui/ScriptedDialogs.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,11 +25,6 @@ namespace {
 
 constexpr int runs = 9;
 constexpr double maxRatio = 2.0;
-
-double since(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 double median(std::vector<double> v)
 {
@@ -53,10 +48,10 @@ int measureChild(const QString& path)
         auto* m = ui::DataModule::create<TC_mouvement>(&owner);
         m->tbIntituleCompte->value();  // the first movement shows its account's title
         m->free();
-        creation.push_back(since(start));
+        creation.push_back(bench::Measure::msSince(start));
         start = std::chrono::steady_clock::now();
         ecritures->verifier();
-        check.push_back(since(start));
+        check.push_back(bench::Measure::msSince(start));
     }
     if (!dialogs.shown.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(dialogs.shown.join('\n')));
@@ -66,26 +61,14 @@ int measureChild(const QString& path)
     return 0;
 }
 
-std::pair<double, double> runChild(const QString& path)
-{
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--measure"), path});
-    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-        throw std::runtime_error("the measuring process failed for " + path.toStdString());
-    const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
-    if (parts.size() != 2)
-        throw std::runtime_error("unexpected output from the measuring process");
-    return {parts[0].toDouble(), parts[1].toDouble()};
-}
-
 int measureAll()
 {
     const qint64 sizes[] = {10, 1000000};
     std::vector<std::pair<double, double>> figures;
     for (qint64 n : sizes) {
         bench::BooksGenerator generator(n);
-        figures.push_back(runChild(generator.cachedBooks()));
+        const QList<QByteArray> parts = bench::Measure::inChild({generator.cachedBooks()}, 2);
+        figures.emplace_back(parts[0].toDouble(), parts[1].toDouble());
     }
     std::printf("Movement controller: create, show the first movement's account title, free; then an entry check\n"
                 "(which makes and frees one). Medians of %d runs, in milliseconds.\n\n", runs);
@@ -106,13 +89,6 @@ int measureAll()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    try {
-        const QStringList args = app.arguments();
-        if (args.size() == 3 && args[1] == QStringLiteral("--measure"))
-            return measureChild(args[2]);
-        return measureAll();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 2;
-    }
+    return bench::Measure::main(
+        app.arguments(), [](const QStringList& args) { return measureChild(args.value(0)); }, measureAll);
 }

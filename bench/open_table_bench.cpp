@@ -8,13 +8,13 @@
 // "--measure PATH ORDER ROWS" is a child's part: it prints one line of figures.
 
 #include "BooksGenerator.h"
+#include "Measure.h"
 
 #include "data/Connection.h"
 #include "data/Table.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
 #include <QStringList>
 #include <algorithm>
 #include <chrono>
@@ -35,17 +35,6 @@ constexpr int screenRows = 100;
 const QStringList orders = {QStringLiteral("natural"), QStringLiteral("NUMECR;CREDIT")};
 
 const QString databaseName = QStringLiteral("benchBooks");
-
-qint64 peakResidentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read /proc/self/status");
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    throw std::runtime_error("no VmHWM in /proc/self/status");
-}
 
 struct Figures {
     double firstMs = 0;
@@ -91,7 +80,7 @@ int measureChild(const QString& path, const QString& order, int wanted)
     f.firstMs = times.front();
     std::sort(times.begin(), times.end());
     f.medianMs = times[times.size() / 2];
-    f.peakKiB = peakResidentKiB();
+    f.peakKiB = bench::Measure::peakResidentKiB();
     // Every field of every movement holds a value: numecr, numcpte, debit, credit.
     const qint64 expected = qint64(runs) * f.rowsRead * 4;
     if (values != expected) {
@@ -104,15 +93,7 @@ int measureChild(const QString& path, const QString& order, int wanted)
 
 Figures runChild(const QString& path, const QString& order, int wanted)
 {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--measure"), path, order, QString::number(wanted)});
-    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-        throw std::runtime_error("the measuring process failed for " + path.toStdString() + " " + order.toStdString());
-    const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
-    if (parts.size() != 4)
-        throw std::runtime_error("unexpected output from the measuring process");
+    const QList<QByteArray> parts = bench::Measure::inChild({path, order, QString::number(wanted)}, 4);
     return {parts[0].toDouble(), parts[1].toDouble(), parts[2].toLongLong(), parts[3].toLongLong()};
 }
 

@@ -6,6 +6,7 @@
 // so that each peak of memory is its own. "--measure PATH" is a child's part.
 
 #include "BooksGenerator.h"
+#include "Measure.h"
 
 #include "data/Connection.h"
 #include "data/Table.h"
@@ -18,30 +19,12 @@
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
 #include <vector>
 
 namespace {
-
-double since(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The process's peak resident memory, in kilobytes.
-long peakKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
 
 // A listing of the movements in entry order: heading, one line each, the totals.
 void buildListing(report::Report& rp)
@@ -106,11 +89,11 @@ int measureChild(const QString& path)
     double firstPageMs = -1;
     layout.pageDone = [&](int number, const report::PreparedPage&) {
         if (number == 1)
-            firstPageMs = since(start);
+            firstPageMs = bench::Measure::msSince(start);
     };
     const report::PreparedPages pages = layout.run();
-    const double totalMs = since(start);
-    std::printf("%.3f %.3f %zu %ld\n", firstPageMs, totalMs, pages.pages.size(), peakKb());
+    const double totalMs = bench::Measure::msSince(start);
+    std::printf("%.3f %.3f %zu %ld\n", firstPageMs, totalMs, pages.pages.size(), long(bench::Measure::peakResidentKiB()));
     return 0;
 }
 
@@ -123,14 +106,7 @@ struct Figures {
 
 Figures runChild(const QString& path)
 {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--measure"), path});
-    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-        throw std::runtime_error("the measuring process failed for " + path.toStdString());
-    const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
-    if (parts.size() != 4)
-        throw std::runtime_error("unexpected output from the measuring process");
+    const QList<QByteArray> parts = bench::Measure::inChild({path}, 4);
     return {parts[0].toDouble(), parts[1].toDouble(), parts[2].toLong(), parts[3].toLong()};
 }
 
@@ -157,13 +133,6 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    try {
-        const QStringList args = app.arguments();
-        if (args.size() == 3 && args[1] == QStringLiteral("--measure"))
-            return measureChild(args[2]);
-        return measureAll();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 2;
-    }
+    return bench::Measure::main(
+        app.arguments(), [](const QStringList& args) { return measureChild(args.value(0)); }, measureAll);
 }
