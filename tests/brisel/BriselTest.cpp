@@ -10,7 +10,9 @@
 #include "data/Messages.h"
 #include "data/Table.h"
 #include "report/Report.h"
+#include "support/EndWatch.h"
 #include "support/EnvironmentGuard.h"
+#include "support/Isql.h"
 #include "support/TestDatabase.h"
 #include "ui/Dialogs.h"
 
@@ -33,6 +35,7 @@
 #include <vector>
 
 using testsupport::TestDatabase;
+using testsupport::isqlAttempt;
 using testsupport::UserHome;
 
 namespace {
@@ -77,26 +80,6 @@ private:
     }
 };
 
-// Ends the event loop with exit code 99 should it go on once the window it watches has
-// closed: the end is asked for before the window hides, so a loop that does end never
-// runs what is posted then.
-class EndWatch : public QObject {
-public:
-    explicit EndWatch(QWidget& window) : QObject(&window) { window.installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Hide) {
-            QTimer::singleShot(0, this, [] {
-                ADD_FAILURE() << "the event loop went on after \"Fiche\" closed";
-                QCoreApplication::exit(99);
-            });
-        }
-        return false;
-    }
-};
-
 // Runs brisel as main() does, with each step in a turn of its own of the event loop.
 int runBrisel(const std::vector<std::function<void()>>& steps)
 {
@@ -109,28 +92,10 @@ int runBrisel(const std::vector<std::function<void()>>& steps)
         QTimer::singleShot(0, &context, [&turn] { turn(); });
     };
     QTimer::singleShot(0, &context, [&] {
-        new EndWatch(*F_);
+        new testsupport::EndWatch(*F_, "\"Fiche\"");
         turn();
     });
     return brisel::run();
-}
-
-// What isql says when it tries the database as another program, with a lock folder of its own.
-QString isqlAttempt(const QString& database)
-{
-    const QTemporaryDir lockFolder;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("FIREBIRD_LOCK"), lockFolder.path());
-    environment.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
-    environment.remove(QStringLiteral("ISC_PASSWORD"));
-    QProcess isql;
-    isql.setProcessEnvironment(environment);
-    isql.setProcessChannelMode(QProcess::MergedChannels);
-    isql.start(QStandardPaths::findExecutable(QStringLiteral("isql-fb")), {QStringLiteral("-q"), database});
-    isql.write("select 'ouverte' from rdb$database;\n");
-    isql.closeWriteChannel();
-    isql.waitForFinished(60000);
-    return QString::fromUtf8(isql.readAll());
 }
 
 } // namespace

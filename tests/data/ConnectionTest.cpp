@@ -5,6 +5,7 @@
 #include "data/Transaction.h"
 #include "support/FirebirdServer.h"
 #include "support/EnvironmentGuard.h"
+#include "support/Isql.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -36,6 +37,8 @@ using data::Error;
 using testsupport::EnvironmentGuard;
 using testsupport::UserHome;
 using testsupport::TestDatabase;
+using testsupport::isqlAttempt;
+using testsupport::isqlEnvironment;
 using testsupport::rowsOf;
 
 namespace {
@@ -91,16 +94,6 @@ void makeDatabase(const data::Engine::ConnectParams& params)
 
 // The environment of isql run as another program on embedded books: SYSDBA needs no
 // password there. Without a lock folder of its own, it shares ours.
-QProcessEnvironment isqlEnvironment(const QString& ownLockFolder)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (!ownLockFolder.isEmpty())
-        environment.insert(QStringLiteral("FIREBIRD_LOCK"), ownLockFolder);
-    environment.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
-    environment.remove(QStringLiteral("ISC_PASSWORD"));
-    return environment;
-}
-
 // Another program holding an embedded database open: isql, with a lock folder of its
 // own so that the two engines share nothing but the file, or with ours, as a second
 // run of the same program by the same user would.
@@ -131,20 +124,6 @@ private:
     QProcess process_;
     QByteArray output_;
 };
-
-// What isql says when it tries a database, with a lock folder of its own.
-QString isqlAttempt(const QString& database)
-{
-    const QTemporaryDir lockFolder;
-    QProcess isql;
-    isql.setProcessEnvironment(isqlEnvironment(lockFolder.path()));
-    isql.setProcessChannelMode(QProcess::MergedChannels);
-    isql.start(QStandardPaths::findExecutable(QStringLiteral("isql-fb")), {QStringLiteral("-q"), database});
-    isql.write("select 'ouverte' from rdb$database;\n");
-    isql.closeWriteChannel();
-    isql.waitForFinished(60000);
-    return QString::fromUtf8(isql.readAll());
-}
 
 } // namespace
 

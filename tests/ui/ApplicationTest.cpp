@@ -4,6 +4,7 @@
 #include "data/Error.h"
 #include "data/Messages.h"
 #include "support/TestDatabase.h"
+#include "support/EndWatch.h"
 #include "ui/DataModule.h"
 #include "ui/ScriptedDialogs.h"
 
@@ -103,26 +104,6 @@ QString nameOf(const QObject* object)
     return object->objectName();
 }
 
-// Ends the event loop with exit code 99 should it go on once the window it watches has
-// closed: the end is asked for before the window hides, so a loop that does end never
-// runs what is posted then.
-class EndWatch : public QObject {
-public:
-    explicit EndWatch(QWidget& window) : QObject(&window) { window.installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Hide) {
-            QTimer::singleShot(0, this, [] {
-                ADD_FAILURE() << "the event loop went on after the main window closed";
-                QCoreApplication::exit(99);
-            });
-        }
-        return false;
-    }
-};
-
 class ProgramFixture : public ::testing::Test {
 protected:
     void SetUp() override { journal.clear(); }
@@ -143,7 +124,7 @@ protected:
         // What is left of an earlier run goes with its context.
         context_ = std::make_unique<QObject>();
         QTimer::singleShot(0, context_.get(), [this, &app] {
-            new EndWatch(*app.mainWindow());
+            new testsupport::EndWatch(*app.mainWindow(), "the main window");
             turn();
         });
     }

@@ -1,0 +1,32 @@
+#include "support/Isql.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+QProcessEnvironment isqlEnvironment(const QString& ownLockFolder)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!ownLockFolder.isEmpty())
+        environment.insert(QStringLiteral("FIREBIRD_LOCK"), ownLockFolder);
+    environment.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
+    environment.remove(QStringLiteral("ISC_PASSWORD"));
+    return environment;
+}
+
+QString isqlAttempt(const QString& database)
+{
+    const QTemporaryDir lockFolder;
+    QProcess isql;
+    isql.setProcessEnvironment(isqlEnvironment(lockFolder.path()));
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    isql.start(QStandardPaths::findExecutable(QStringLiteral("isql-fb")), {QStringLiteral("-q"), database});
+    isql.write("select 'ouverte' from rdb$database;\n");
+    isql.closeWriteChannel();
+    isql.waitForFinished(60000);
+    return QString::fromUtf8(isql.readAll());
+}
+
+} // namespace testsupport

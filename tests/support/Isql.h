@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+
+namespace testsupport {
+
+// The environment of isql run as another program on the same books: SYSDBA, no password,
+// and, when given, a lock folder of its own rather than ours.
+QProcessEnvironment isqlEnvironment(const QString& ownLockFolder);
+// What isql says when it tries the database, with a lock folder of its own:
+// "ouverte" when it could open it, else the engine's refusal.
+QString isqlAttempt(const QString& database);
+
+} // namespace testsupport
