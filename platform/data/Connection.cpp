@@ -186,6 +186,7 @@ void Connection::close()
 {
     if (!attachment_)
         return;
+    emit closing();
     // Work still pending is abandoned, as when its Transaction is left without commit.
     if (scoped_)
         scoped_->rollback();

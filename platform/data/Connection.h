@@ -57,6 +57,10 @@ public:
     void write(const std::function<void(Engine::Transaction&)>& work);
     Engine::Statement& cachedStatement(Engine::Transaction& transaction, const QString& sql);
 
+signals:
+    // The attachment is about to go: datasets close and drop the statements prepared on it.
+    void closing();
+
 private:
     friend class Transaction;
     void openAlias();

@@ -26,6 +26,8 @@ public:
 protected:
     friend class DataSource;
     virtual void dataEvent(DataEvent event, Field* field) = 0;
+    // The dataset shown is about to leave its current record; controls have nothing to do.
+    virtual void masterLeaving() {}
 
 private:
     DataSource* source_ = nullptr;

@@ -36,6 +36,13 @@ void DataSource::notify(DataEvent event, Field* field)
             link->dataEvent(event, field);
 }
 
+void DataSource::leavingRecord()
+{
+    for (DataLink* link : std::vector<DataLink*>(links_))
+        if (std::find(links_.begin(), links_.end(), link) != links_.end())
+            link->masterLeaving();
+}
+
 void DataSource::attach(DataLink* link)
 {
     links_.push_back(link);

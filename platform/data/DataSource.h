@@ -23,6 +23,8 @@ public:
     Dataset* dataset() const { return dataset_; }
 
     void notify(DataEvent event, Field* field = nullptr);
+    // The dataset is about to leave its current record: detail datasets post or cancel theirs.
+    void leavingRecord();
 
 private:
     friend class DataLink;

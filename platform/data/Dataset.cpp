@@ -51,6 +51,7 @@ Dataset::Dataset(QObject* owner) : QObject(owner) {}
 
 Dataset::~Dataset()
 {
+    leaveScope();
     for (DataSource* s : sources_)
         s->dataset_ = nullptr;
     for (DataSource* s : std::vector<DataSource*>(sources_))
@@ -59,7 +60,30 @@ Dataset::~Dataset()
 
 Connection& Dataset::connection() const
 {
-    return Connection::named(databaseName_);
+    Connection& c = Connection::named(databaseName_);
+    if (watched_ != &c) {
+        auto* self = const_cast<Dataset*>(this);
+        if (watched_)
+            disconnect(watched_, &Connection::closing, self, nullptr);
+        connect(&c, &Connection::closing, self, [self] { self->connectionClosing(); });
+        watched_ = &c;
+    }
+    return c;
+}
+
+void Dataset::connectionClosing()
+{
+    // Cursors and prepared statements belong to the attachment that goes; the next open
+    // prepares afresh on the next one.
+    if (isActive()) {
+        try {
+            checkBrowseMode();
+        } catch (const Error&) {
+            cancel();
+        }
+        discard();
+    }
+    releaseRowSource();
 }
 
 void Dataset::checkActive() const
@@ -144,6 +168,12 @@ void Dataset::close()
     if (!isActive())
         return;
     checkBrowseMode();
+    discard();
+}
+
+void Dataset::discard()
+{
+    leaveScope();
     waiting_ = false;
     closeCursor();
     rows_.clear();
@@ -192,17 +222,33 @@ void Dataset::startCursor(const RowSource& source)
     Connection& c = *connection_;
     if (!source.noRows)
         cursor_ = source.statement->openCursor(c.readTransaction(), source.params);
-    if (Transaction* scoped = c.scopedTransaction())
-        scoped->onEnd(this, [this] { fetchAll(); });
+    joinScope();
     exhausted_ = !cursor_;
+}
+
+void Dataset::joinScope()
+{
+    Transaction* scoped = connection_ ? connection_->scopedTransaction() : nullptr;
+    if (!scoped)
+        return;
+    // Rows read or written through the scope are read again once it is undone: what was
+    // shown from it is no longer in the books.
+    scoped->onEnd(this, [this] { fetchAll(); }, [this] {
+        if (isActive() && state_ == State::Browse)
+            requery(true);
+    });
+}
+
+void Dataset::leaveScope()
+{
+    if (Transaction* scoped = connection_ ? connection_->scopedTransaction() : nullptr)
+        scoped->forget(this);
 }
 
 void Dataset::closeCursor()
 {
     if (cursor_) {
         auto cursor = std::move(cursor_);
-        if (Transaction* scoped = connection_ ? connection_->scopedTransaction() : nullptr)
-            scoped->forget(this);
         try {
             cursor->close();
         } catch (const Error&) {
@@ -437,6 +483,7 @@ int Dataset::recNo() const
 
 void Dataset::setRecNo(int recNo)
 {
+    settle();
     checkActive();
     moveBy(recNo - 1 - current_);
 }
@@ -487,6 +534,9 @@ void Dataset::checkBrowseMode()
         else
             cancel();
     }
+    // The details' pending rows go before this record does: a refused one stops the move here.
+    for (DataSource* s : std::vector<DataSource*>(sources_))
+        s->leavingRecord();
 }
 
 void Dataset::startNewRow(int at)
@@ -509,6 +559,9 @@ void Dataset::startNewRow(int at)
     notify(DataEvent::DatasetChanged);
     if (afterInsert)
         afterInsert(*this);
+    // What the program put in (a drawn number, a default) is not the user's: a record
+    // left with only that is cancelled, never posted.
+    modified_ = false;
 }
 
 void Dataset::append()
@@ -573,6 +626,7 @@ void Dataset::post()
     }
     if (!exhausted_)
         posted_.insert(identity(buffer_));
+    joinScope();
     modified_ = false;
     eof_ = false;
     invalidateLookups();
@@ -602,10 +656,15 @@ void Dataset::remove()
         throw Error(msg::readOnlyDataset.arg(name()));
     if (state_ == State::Edit)
         cancel();
+    // Lines being typed under this record are written first: the books then say whether
+    // the record may go.
+    for (DataSource* s : std::vector<DataSource*>(sources_))
+        s->leavingRecord();
     const Row* row = currentRow();
     if (!row)
         throw Error(msg::noCurrentRecord.arg(name()));
     deleteRow(*row);
+    joinScope();
     rows_.erase(rows_.begin() + current_);
     if (current_ < tailStart_)
         --tailStart_;

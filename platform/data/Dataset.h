@@ -70,8 +70,17 @@ public:
     void post();
     void cancel();
     void remove();
+    // Something was typed or set into the record since edit or insert began; what the
+    // program puts into a new record (its defaults, its master's key, the values its
+    // after-insert handler sets) does not count.
     bool isModified() const { return modified_; }
     virtual bool canModify() const;
+    // Leaves the record being edited, as every move, close, refresh or relink does: posts
+    // what was typed, cancels a new record that holds nothing typed, then has the detail
+    // datasets do the same. A refused post throws and leaves that record in edit.
+    void checkBrowseMode();
+    // The data source whose current record this dataset follows, if any.
+    virtual DataSource* masterSource() const { return nullptr; }
 
     // Persistent fields, declared before opening; without data fields of its own
     // the dataset makes one per column when it opens.
@@ -129,7 +138,6 @@ protected:
 
     // Re-reads the rows with the current definition, keeping the dataset open (master moved).
     void requery(bool keepPosition);
-    void checkBrowseMode();
     void checkActive() const;
     void checkInactive() const;
     const Row* currentRow() const;
@@ -157,6 +165,10 @@ private:
     void startNewRow(int at);
     void invalidateLookups();
     void dropDefaultFields();
+    void discard();
+    void joinScope();
+    void leaveScope();
+    void connectionClosing();
 
     State state_ = State::Inactive;
     int tag_ = 0;
@@ -167,6 +179,7 @@ private:
     std::vector<int> columnField_;  // per result column: the field it fills, or -1
 
     QPointer<Connection> connection_;
+    mutable QPointer<Connection> watched_;  // the connection whose closing this dataset hears
     std::unique_ptr<Engine::Cursor> cursor_;
     QSet<QString> posted_;
     int hiddenColumns_ = 0;

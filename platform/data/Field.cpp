@@ -8,6 +8,7 @@
 #include "data/Values.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -21,6 +22,21 @@ std::pair<qint64, qint64> rangeOf(Field::Type type)
     case Field::Type::Integer: return {std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
     default: return {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()};
     }
+}
+
+// Characters as the engine counts them: a character outside the basic plane is one,
+// though it takes two UTF-16 units.
+qsizetype characterCount(const QString& s)
+{
+    return s.size() - std::count_if(s.begin(), s.end(), [](QChar c) { return c.isLowSurrogate(); });
+}
+
+// The engine keeps dates from 01/01/0001 to 31/12/9999.
+QDate checkedDate(const QDate& d, const QString& fieldName)
+{
+    if (d.isValid() && (d < QDate(1, 1, 1) || d > QDate(9999, 12, 31)))
+        throw Error(msg::dateOutOfRange.arg(FrenchFormat::formatDate(d), fieldName));
+    return d;
 }
 
 } // namespace
@@ -62,7 +78,7 @@ QVariant Field::converted(const QVariant& v) const
     switch (type_) {
     case Type::String: {
         const QString s = v.toString();
-        if (size_ > 0 && s.size() > size_)
+        if (size_ > 0 && characterCount(s) > size_)
             throw Error(msg::textTooLong.arg(name_).arg(size_));
         return s;
     }
@@ -73,7 +89,7 @@ QVariant Field::converted(const QVariant& v) const
         if (v.typeId() == QMetaType::QString) {
             const auto parsed = FrenchFormat::parseInteger(v.toString());
             if (!parsed)
-                throw Error(msg::notAnInteger.arg(v.toString(), name_));
+                throw Error(msg::notAnInteger.arg(msg::excerpt(v.toString()), name_));
             n = *parsed;
         } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
             const double d = v.toDouble();
@@ -83,7 +99,7 @@ QVariant Field::converted(const QVariant& v) const
         } else if (Values::isNumber(v) || v.typeId() == QMetaType::Bool) {
             n = v.toLongLong();
         } else {
-            throw Error(msg::notAnInteger.arg(v.toString(), name_));
+            throw Error(msg::notAnInteger.arg(msg::excerpt(v.toString()), name_));
         }
         const auto [low, high] = rangeOf(type_);
         if (n < low || n > high)
@@ -97,31 +113,34 @@ QVariant Field::converted(const QVariant& v) const
         if (v.typeId() == QMetaType::QString) {
             const auto parsed = FrenchFormat::parseDecimal(v.toString());
             if (!parsed)
-                throw Error(msg::notANumber.arg(v.toString(), name_));
+                throw Error(msg::notANumber.arg(msg::excerpt(v.toString()), name_));
             d = *parsed;
         } else if (Values::isNumber(v)) {
             d = v.toDouble();
         } else {
-            throw Error(msg::notANumber.arg(v.toString(), name_));
+            throw Error(msg::notANumber.arg(msg::excerpt(v.toString()), name_));
         }
         if (!std::isfinite(d))
-            throw Error(msg::notANumber.arg(v.toString(), name_));
+            throw Error(msg::notANumber.arg(msg::excerpt(v.toString()), name_));
         return d;
     }
     case Type::Date: {
         if (v.typeId() == QMetaType::QDate)
-            return v.toDate();
+            return checkedDate(v.toDate(), name_);
         if (v.typeId() == QMetaType::QDateTime)
-            return v.toDateTime().date();
+            return checkedDate(v.toDateTime().date(), name_);
         const auto parsed = FrenchFormat::parseDate(v.toString());
         if (!parsed)
-            throw Error(msg::notADate.arg(v.toString(), name_));
-        return *parsed;
+            throw Error(msg::notADate.arg(msg::excerpt(v.toString()), name_));
+        return checkedDate(*parsed, name_);
     }
     case Type::Time:
         return v.toTime();
-    case Type::DateTime:
-        return v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
+    case Type::DateTime: {
+        const QDateTime dt = v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
+        checkedDate(dt.date(), name_);
+        return dt;
+    }
     case Type::Boolean:
         return v.toBool();
     case Type::Bytes:

@@ -7,8 +7,10 @@
 
 #include <QDate>
 #include <QList>
+#include <algorithm>
 #include <compare>
 #include <optional>
+#include <vector>
 
 namespace data {
 
@@ -252,11 +254,12 @@ Comparison comparisonOf(const QString& op)
 
 // ---- The tree -------------------------------------------------------------
 
+// "or" and "and" hold all their terms side by side, so that a long chain of them is one
+// level deep, not one level per term.
 struct FilterExpression::Node {
     enum Kind { AcceptAll, Or, And, Not, Compare, IsNull, IsNotNull };
     Kind kind = AcceptAll;
-    std::unique_ptr<const Node> left;
-    std::unique_ptr<const Node> right;
+    std::vector<std::unique_ptr<const Node>> terms;
     Operand first;
     Operand second;
     Comparison comparison = Comparison::Equal;
@@ -265,9 +268,11 @@ struct FilterExpression::Node {
     {
         switch (kind) {
         case AcceptAll: return true;
-        case Or: return left->evaluate(valueOf) || right->evaluate(valueOf);
-        case And: return left->evaluate(valueOf) && right->evaluate(valueOf);
-        case Not: return !left->evaluate(valueOf);
+        case Or:
+            return std::any_of(terms.begin(), terms.end(), [&](const auto& t) { return t->evaluate(valueOf); });
+        case And:
+            return std::all_of(terms.begin(), terms.end(), [&](const auto& t) { return t->evaluate(valueOf); });
+        case Not: return !terms.front()->evaluate(valueOf);
         case IsNull: return isNull(valueOf(first.name));
         case IsNotNull: return !isNull(valueOf(first.name));
         case Compare: break;
@@ -308,40 +313,44 @@ private:
     const Token& peek() const { return tokens_.at(next_); }
     const Token& take() { return tokens_.at(next_++); }
 
-    NodePtr combine(Node::Kind kind, NodePtr left, NodePtr right)
+    // Each "(" and each "not" nests one level deeper; beyond this the filter is refused
+    // rather than exhaust the stack.
+    static constexpr int deepest = 100;
+
+    void enter()
     {
+        if (++depth_ > deepest)
+            syntaxError(msg::filterTooDeep.arg(deepest));
+    }
+
+    NodePtr chain(Node::Kind kind, Token::Kind joiner, NodePtr (Parser::*term)())
+    {
+        NodePtr first = (this->*term)();
+        if (peek().kind != joiner)
+            return first;
         auto node = std::make_unique<Node>();
         node->kind = kind;
-        node->left = std::move(left);
-        node->right = std::move(right);
+        node->terms.push_back(std::move(first));
+        while (peek().kind == joiner) {
+            take();
+            node->terms.push_back((this->*term)());
+        }
         return node;
     }
 
-    NodePtr parseOr()
-    {
-        NodePtr left = parseAnd();
-        while (peek().kind == Token::Or) {
-            take();
-            left = combine(Node::Or, std::move(left), parseAnd());
-        }
-        return left;
-    }
-
-    NodePtr parseAnd()
-    {
-        NodePtr left = parseNot();
-        while (peek().kind == Token::And) {
-            take();
-            left = combine(Node::And, std::move(left), parseNot());
-        }
-        return left;
-    }
+    NodePtr parseOr() { return chain(Node::Or, Token::Or, &Parser::parseAnd); }
+    NodePtr parseAnd() { return chain(Node::And, Token::And, &Parser::parseNot); }
 
     NodePtr parseNot()
     {
         if (peek().kind == Token::Not) {
             take();
-            return combine(Node::Not, parseNot(), nullptr);
+            enter();
+            auto node = std::make_unique<Node>();
+            node->kind = Node::Not;
+            node->terms.push_back(parseNot());
+            --depth_;
+            return node;
         }
         return parsePrimary();
     }
@@ -350,7 +359,9 @@ private:
     {
         if (peek().kind == Token::Open) {
             take();
+            enter();
             NodePtr inner = parseOr();
+            --depth_;
             if (peek().kind == Token::End)
                 syntaxError(msg::filterUnbalanced);
             if (peek().kind != Token::Close)
@@ -430,6 +441,7 @@ private:
 
     QList<Token> tokens_;
     qsizetype next_ = 0;
+    int depth_ = 0;
     QStringList& fieldNames_;
 };
 

@@ -248,6 +248,12 @@ QDate dateOf(ISC_DATE d)
     return QDate(int(y), int(m), int(day));
 }
 
+// The engine keeps dates from 01/01/0001 to 31/12/9999.
+bool storable(const QDate& d)
+{
+    return d.isValid() && d >= QDate(1, 1, 1) && d <= QDate(9999, 12, 31);
+}
+
 ISC_DATE iscDate(const QDate& d)
 {
     return master()->getUtilInterface()->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
@@ -383,7 +389,7 @@ QVariant readValue(const Slot& s, const unsigned char* buf, IAttachment* att, IT
 
 [[noreturn]] void badParameter(const QVariant& v, int index)
 {
-    throw Error(msg::badParameter.arg(v.toString()).arg(index + 1));
+    throw Error(msg::badParameter.arg(msg::excerpt(v.toString())).arg(index + 1));
 }
 
 qint64 integerOf(const QVariant& v, int index, int scale)
@@ -425,7 +431,7 @@ void writeValue(const Slot& s, unsigned char* buf, const QVariant& v, int index,
         else
             bytes = v.toString().toUtf8();
         if (unsigned(bytes.size()) > s.length)
-            throw Error(msg::textParameterTooLong.arg(v.toString()).arg(s.length / unsigned(bytesPerChar(s.charSet))));
+            throw Error(msg::textParameterTooLong.arg(msg::excerpt(v.toString())).arg(s.length / unsigned(bytesPerChar(s.charSet))));
         if (s.type == SQL_VARYING) {
             *reinterpret_cast<ISC_USHORT*>(p) = ISC_USHORT(bytes.size());
             std::memcpy(p + sizeof(ISC_USHORT), bytes.constData(), size_t(bytes.size()));
@@ -467,7 +473,7 @@ void writeValue(const Slot& s, unsigned char* buf, const QVariant& v, int index,
         QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
         if (v.typeId() == QMetaType::QString)
             d = QDate::fromString(v.toString(), Qt::ISODate);
-        if (!d.isValid())
+        if (!storable(d))
             badParameter(v, index);
         *reinterpret_cast<ISC_DATE*>(p) = iscDate(d);
         return;
@@ -481,7 +487,7 @@ void writeValue(const Slot& s, unsigned char* buf, const QVariant& v, int index,
     }
     case SQL_TIMESTAMP: {
         const QDateTime dt = v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
-        if (!dt.isValid())
+        if (!dt.isValid() || !storable(dt.date()))
             badParameter(v, index);
         auto* ts = reinterpret_cast<ISC_TIMESTAMP*>(p);
         ts->timestamp_date = iscDate(dt.date());

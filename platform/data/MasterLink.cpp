@@ -35,4 +35,10 @@ void MasterLink::dataEvent(DataEvent event, Field*)
         masterMoved_();
 }
 
+void MasterLink::masterLeaving()
+{
+    if (detail_.isActive())
+        detail_.checkBrowseMode();
+}
+
 } // namespace data

@@ -13,7 +13,11 @@ namespace data {
 // current values of some fields and says when they may have changed.
 class MasterLink final : public DataLink {
 public:
-    explicit MasterLink(std::function<void()> masterMoved) : masterMoved_(std::move(masterMoved)) {}
+    // detail is the dataset that follows the master: it leaves its own record before the master does.
+    MasterLink(Dataset& detail, std::function<void()> masterMoved)
+        : detail_(detail), masterMoved_(std::move(masterMoved))
+    {
+    }
 
     // The master's current values of these fields (matched without regard to case);
     // empty when the source shows no open dataset or no record.
@@ -23,8 +27,10 @@ public:
 
 protected:
     void dataEvent(DataEvent event, Field* field) override;
+    void masterLeaving() override;
 
 private:
+    Dataset& detail_;
     std::function<void()> masterMoved_;
 };
 

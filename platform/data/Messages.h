@@ -5,6 +5,13 @@
 // Every text the dataset layer shows to the user, in one place.
 namespace data::msg {
 
+// A value quoted in a message: a long one is cut, so that the message stays readable.
+inline QString excerpt(const QString& value)
+{
+    constexpr qsizetype longest = 60;
+    return value.size() <= longest ? value : value.left(longest) + QStringLiteral("…");
+}
+
 // Typed text and field values
 inline const QString requiredField = QStringLiteral("Le champ '%1' doit avoir une valeur");
 inline const QString notANumber = QStringLiteral("'%1' n'est pas un nombre valide pour le champ '%2'");
@@ -12,6 +19,7 @@ inline const QString notAnInteger = QStringLiteral("'%1' n'est pas un nombre ent
 inline const QString integerOutOfRange = QStringLiteral("%1 est hors des limites du champ '%2' (de %3 à %4)");
 inline const QString notADate = QStringLiteral("'%1' n'est pas une date valide pour le champ '%2' (jj/mm/aaaa attendu)");
 inline const QString textTooLong = QStringLiteral("Le texte du champ '%1' dépasse %2 caractères");
+inline const QString dateOutOfRange = QStringLiteral("La date %1 du champ '%2' est hors des limites (du 01/01/0001 au 31/12/9999)");
 inline const QString fieldNotFound = QStringLiteral("Champ '%1' introuvable dans '%2'");
 inline const QString notConvertible = QStringLiteral("La valeur du champ '%1' ne peut être convertie en %2");
 
@@ -24,7 +32,7 @@ inline const QString readOnlyField = QStringLiteral("Le champ '%1' ne peut être
 inline const QString notEditing = QStringLiteral("'%1' n'est pas en modification : appelez edit ou append d'abord");
 inline const QString noCurrentRecord = QStringLiteral("'%1' n'a aucun enregistrement courant");
 inline const QString duplicateField = QStringLiteral("Le champ '%1' existe déjà dans '%2'");
-inline const QString recordChangedElsewhere = QStringLiteral("L'enregistrement a été supprimé ou modifié par un autre utilisateur : rafraîchissez l'affichage");
+inline const QString recordChangedElsewhere = QStringLiteral("L'enregistrement a été modifié ou supprimé par un autre utilisateur : relisez-le");
 inline const QString noTableName = QStringLiteral("'%1' n'a pas de nom de table");
 inline const QString badIdentifier = QStringLiteral("Nom incorrect : '%1'");
 inline const QString masterFieldsMismatch = QStringLiteral("'%1' : les champs du maître (%2) ne correspondent pas à l'index (%3)");
@@ -44,6 +52,7 @@ inline const QString filterUnexpectedText = QStringLiteral("'%1' inattendu à la
 inline const QString filterUnbalanced = QStringLiteral("parenthèses non équilibrées");
 inline const QString filterUnterminatedString = QStringLiteral("texte entre apostrophes non terminé à la position %1");
 inline const QString filterUnterminatedName = QStringLiteral("nom de champ entre crochets non terminé à la position %1");
+inline const QString filterTooDeep = QStringLiteral("expression trop imbriquée (plus de %1 niveaux de parenthèses ou de not)");
 inline const QString filterIncompatibleValues = QStringLiteral("%1 et %2 ne peuvent être comparés");
 
 // Database engine
@@ -68,6 +77,8 @@ inline const QString databaseInUse = QStringLiteral("Base de données '%1' : le 
 inline const QString cannotOpenDatabase = QStringLiteral("Base de données '%1' : ouverture impossible (%2)");
 inline const QString tableNotFound = QStringLiteral("Table '%1' introuvable dans la base de données");
 inline const QString transactionAlreadyOpen = QStringLiteral("Une transaction est déjà en cours sur cette connexion");
+inline const QString aliasValueOnOneLine = QStringLiteral("Le réglage '%1' du fichier des alias doit tenir sur une ligne");
+inline const QString aliasFileNotWritten = QStringLiteral("Le fichier des alias %1 n'a pu être écrit : %2");
 inline const QString noConnection = QStringLiteral("Aucune connexion ouverte pour la base '%1'");
 
 } // namespace data::msg

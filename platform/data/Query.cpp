@@ -10,7 +10,7 @@
 
 namespace data {
 
-Query::Query(QObject* owner) : Dataset(owner), masterLink_(std::make_unique<MasterLink>([this] { masterMoved(); })) {}
+Query::Query(QObject* owner) : Dataset(owner), masterLink_(std::make_unique<MasterLink>(*this, [this] { masterMoved(); })) {}
 
 Query::~Query() = default;
 
@@ -111,6 +111,8 @@ void Query::prepare()
 
 void Query::unprepare()
 {
+    // The cursor of an open query reads through the statement: the query closes first.
+    close();
     statement_.reset();
     positions_.clear();
     writer_.reset();
@@ -216,7 +218,7 @@ void Query::postRow(const Row* old, Row& row)
     if (old)
         w->update(old->values, old->rowKey, row.values);
     else
-        w->insert(row.values);
+        w->insert(row.values, row.rowKey);
 }
 
 void Query::deleteRow(const Row& row)

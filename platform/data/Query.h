@@ -38,7 +38,7 @@ public:
     void setParamValues(const std::vector<QVariant>& values);
 
     void setMasterSource(DataSource* source);
-    DataSource* masterSource() const;
+    DataSource* masterSource() const override;
 
     void prepare();
     void unprepare();

@@ -24,6 +24,11 @@ RowWriter::RowWriter(Connection& connection, const TableInfo& table, std::vector
         keyFields_.clear();
         keyColumns_.clear();
     }
+    // Binary values cannot be compared by the engine; the other columns can.
+    for (const Binding& b : bindings_) {
+        const TableInfo::Column* c = table.column(b.column);
+        compared_.push_back(!c || c->type != Engine::ColumnType::Blob);
+    }
 }
 
 QString RowWriter::quoted(const QString& identifier)
@@ -34,31 +39,58 @@ QString RowWriter::quoted(const QString& identifier)
     return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
-QString RowWriter::where(std::vector<QVariant>& params, const std::vector<QVariant>& values, const QVariant& rowKey) const
+QString RowWriter::where(std::vector<QVariant>& params, const std::vector<QVariant>& old, const QVariant& rowKey) const
 {
-    if (usesRowKey()) {
-        params.push_back(rowKey);
-        return QStringLiteral(" where RDB$DB_KEY = ?");
-    }
     QStringList terms;
-    for (size_t i = 0; i < keyFields_.size(); ++i) {
-        terms << keyColumns_[qsizetype(i)] + QStringLiteral(" = ?");
-        params.push_back(values[size_t(keyFields_[i])]);
+    if (usesRowKey()) {
+        terms << QStringLiteral("RDB$DB_KEY = ?");
+        params.push_back(rowKey);
+    } else {
+        for (size_t i = 0; i < keyFields_.size(); ++i) {
+            terms << keyColumns_[qsizetype(i)] + QStringLiteral(" = ?");
+            params.push_back(old[size_t(keyFields_[i])]);
+        }
+    }
+    for (size_t i = 0; i < bindings_.size(); ++i) {
+        if (!compared_[i])
+            continue;
+        terms << quoted(bindings_[i].column) + QStringLiteral(" is not distinct from ?");
+        params.push_back(old[size_t(bindings_[i].field)]);
     }
     return QStringLiteral(" where ") + terms.join(QStringLiteral(" and "));
 }
 
-void RowWriter::run(const QString& sql, const std::vector<QVariant>& params, bool mustTouchOne)
+QString RowWriter::returning() const
 {
+    QStringList columns;
+    for (const Binding& b : bindings_)
+        columns << quoted(b.column);
+    if (usesRowKey())
+        columns << QStringLiteral("RDB$DB_KEY");
+    return QStringLiteral(" returning ") + columns.join(QStringLiteral(", "));
+}
+
+void RowWriter::readBack(const std::vector<QVariant>& stored, std::vector<QVariant>& values, QVariant& rowKey) const
+{
+    for (size_t i = 0; i < bindings_.size() && i < stored.size(); ++i)
+        values[size_t(bindings_[i].field)] = stored[i];
+    if (usesRowKey() && stored.size() > bindings_.size())
+        rowKey = stored[bindings_.size()];
+}
+
+std::vector<QVariant> RowWriter::run(const QString& sql, const std::vector<QVariant>& params, bool mustTouchOne)
+{
+    std::vector<QVariant> row;
     connection_.write([&](Engine::Transaction& t) {
         Engine::Statement& s = connection_.cachedStatement(t, sql);
-        s.execute(t, params);
+        row = s.execute(t, params);
         if (mustTouchOne && s.affectedRows() != 1)
             throw Error(msg::recordChangedElsewhere);
     });
+    return row;
 }
 
-QVariant RowWriter::insert(const std::vector<QVariant>& values)
+void RowWriter::insert(std::vector<QVariant>& values, QVariant& rowKey)
 {
     QStringList columns;
     QStringList marks;
@@ -68,23 +100,13 @@ QVariant RowWriter::insert(const std::vector<QVariant>& values)
         marks << QStringLiteral("?");
         params.push_back(values[size_t(b.field)]);
     }
-    QString sql = QStringLiteral("insert into %1 (%2) values (%3)").arg(table_, columns.join(QStringLiteral(", ")),
-                                                                       marks.join(QStringLiteral(", ")));
-    if (!usesRowKey()) {
-        run(sql, params, false);
-        return {};
-    }
-    sql += QStringLiteral(" returning RDB$DB_KEY");
-    QVariant key;
-    connection_.write([&](Engine::Transaction& t) {
-        const auto row = connection_.cachedStatement(t, sql).execute(t, params);
-        if (!row.empty())
-            key = row[0];
-    });
-    return key;
+    const QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
+                            .arg(table_, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))
+                      + returning();
+    readBack(run(sql, params, false), values, rowKey);
 }
 
-void RowWriter::update(const std::vector<QVariant>& old, const QVariant& rowKey, const std::vector<QVariant>& values)
+void RowWriter::update(const std::vector<QVariant>& old, const QVariant& rowKey, std::vector<QVariant>& values)
 {
     QStringList sets;
     std::vector<QVariant> params;
@@ -98,9 +120,10 @@ void RowWriter::update(const std::vector<QVariant>& old, const QVariant& rowKey,
     }
     if (sets.isEmpty())
         return;
-    QString sql = QStringLiteral("update %1 set %2").arg(table_, sets.join(QStringLiteral(", ")));
-    sql += where(params, old, rowKey);
-    run(sql, params, true);
+    const QString sql = QStringLiteral("update %1 set %2").arg(table_, sets.join(QStringLiteral(", ")))
+                      + where(params, old, rowKey) + returning();
+    QVariant key = rowKey;
+    readBack(run(sql, params, true), values, key);
 }
 
 void RowWriter::remove(const std::vector<QVariant>& values, const QVariant& rowKey)

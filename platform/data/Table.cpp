@@ -31,7 +31,7 @@ bool sameValues(const std::vector<QVariant>& a, const std::vector<QVariant>& b)
 
 } // namespace
 
-Table::Table(QObject* owner) : Dataset(owner), masterLink_(std::make_unique<MasterLink>([this] { masterMoved(); })) {}
+Table::Table(QObject* owner) : Dataset(owner), masterLink_(std::make_unique<MasterLink>(*this, [this] { masterMoved(); })) {}
 
 Table::~Table() = default;
 
@@ -173,7 +173,7 @@ void Table::postRow(const Row* old, Row& row)
     if (old)
         writer().update(old->values, old->rowKey, row.values);
     else
-        row.rowKey = writer().insert(row.values);
+        writer().insert(row.values, row.rowKey);
 }
 
 void Table::deleteRow(const Row& row)

@@ -31,7 +31,7 @@ public:
     // Shows the rows whose first index fields equal the master's masterFields, pair by
     // pair, in the master's current record; a new row starts with those values.
     void setMasterSource(DataSource* source);
-    DataSource* masterSource() const;
+    DataSource* masterSource() const override;
     void setMasterFields(const QString& names);
     const QString& masterFields() const { return masterFields_; }
 

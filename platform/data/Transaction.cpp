@@ -40,14 +40,15 @@ Engine::Transaction& Transaction::engineTransaction()
     return *transaction_;
 }
 
-void Transaction::onEnd(const void* key, std::function<void()> beforeEnd)
+void Transaction::onEnd(const void* key, std::function<void()> beforeEnd, std::function<void()> afterRollback)
 {
-    listeners_.emplace_back(key, std::move(beforeEnd));
+    forget(key);
+    listeners_.push_back({key, std::move(beforeEnd), std::move(afterRollback)});
 }
 
 void Transaction::forget(const void* key)
 {
-    std::erase_if(listeners_, [key](const auto& l) { return l.first == key; });
+    std::erase_if(listeners_, [key](const Listener& l) { return l.key == key; });
 }
 
 void Transaction::end(bool commit)
@@ -55,16 +56,19 @@ void Transaction::end(bool commit)
     // Ending it again, as cleanup code may, has nothing left to do.
     if (!isActive())
         return;
-    auto listeners = std::move(listeners_);
-    listeners_.clear();
-    for (auto& l : listeners)
-        l.second();
+    for (size_t i = 0; i < listeners_.size(); ++i)
+        listeners_[i].beforeEnd();
     // A refused commit leaves the work open, still the connection's, to be corrected or rolled back.
     if (commit)
         transaction_->commit();
     else
         transaction_->rollback();
     connection_.scoped_ = nullptr;
+    auto listeners = std::move(listeners_);
+    listeners_.clear();
+    if (!commit)
+        for (Listener& l : listeners)
+            l.afterRollback();
 }
 
 } // namespace data

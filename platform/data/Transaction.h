@@ -24,16 +24,24 @@ public:
     bool isActive() const;
 
     Engine::Transaction& engineTransaction();
-    // Called before the transaction ends, so cursors opened in it can read their remaining rows.
-    void onEnd(const void* key, std::function<void()> beforeEnd);
+    // What a dataset that read or wrote through the transaction must do when it ends:
+    // beforeEnd runs first, so cursors opened in it can read their remaining rows;
+    // afterRollback runs once the work is undone, so that rows shown from it are read
+    // again. One pair per key: a later call replaces the earlier one.
+    void onEnd(const void* key, std::function<void()> beforeEnd, std::function<void()> afterRollback);
     void forget(const void* key);
 
 private:
+    struct Listener {
+        const void* key;
+        std::function<void()> beforeEnd;
+        std::function<void()> afterRollback;
+    };
     void end(bool commit);
 
     Connection& connection_;
     std::unique_ptr<Engine::Transaction> transaction_;
-    std::vector<std::pair<const void*, std::function<void()>>> listeners_;
+    std::vector<Listener> listeners_;
 };
 
 } // namespace data

@@ -1,6 +1,9 @@
 #include "ui/Application.h"
 
+#include "ui/PendingEdits.h"
+
 #include <QApplication>
+#include <QEvent>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -77,10 +80,24 @@ void Application::adopt(Component& component, QObject& object, Form* window, std
     made_.push_back({&object, &component, std::move(forget)});
     if (window && !mainWindow_) {
         mainWindow_ = window;
+        window->installEventFilter(this);
         connect(window, &Form::closed, this, [] { QCoreApplication::exit(0); });
     }
     if (onError == OnCreateError::EndProgram && component.creationFailed())
         ending_ = true;
+}
+
+bool Application::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != mainWindow_ || event->type() != QEvent::Close)
+        return false;
+    for (const Made& m : made_) {
+        if (m.object && !PendingEdits::post(*m.object)) {
+            event->ignore();
+            return true;
+        }
+    }
+    return false;
 }
 
 void Application::endRequested()

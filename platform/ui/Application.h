@@ -60,6 +60,11 @@ public:
     // exit code: 0, or 1 when start-up ended the program. Without a window it ends at once.
     int run();
 
+protected:
+    // Before the main window closes, every module and window leaves the record it edits;
+    // a refused post keeps the program running, its error shown.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct Made {
         QPointer<QObject> object;

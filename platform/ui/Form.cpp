@@ -1,5 +1,7 @@
 #include "ui/Form.h"
 
+#include "ui/PendingEdits.h"
+
 #include <QCloseEvent>
 #include <QFont>
 #include <QPalette>
@@ -48,6 +50,11 @@ void Form::setVisible(bool visible)
 
 void Form::closeEvent(QCloseEvent* event)
 {
+    // A window does not hide over typing that its books refused: the user sees why first.
+    if (!PendingEdits::post(*this)) {
+        event->ignore();
+        return;
+    }
     event->accept();
     emit closed();
 }

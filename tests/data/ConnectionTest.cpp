@@ -2,6 +2,8 @@
 #include "data/Connection.h"
 #include "data/Error.h"
 #include "data/Messages.h"
+#include "data/Query.h"
+#include "data/Table.h"
 #include "data/Transaction.h"
 #include "support/FirebirdServer.h"
 #include "support/EnvironmentGuard.h"
@@ -519,4 +521,103 @@ TEST(ScopedTransaction, ClosingTheBooksAbandonsPendingWork)
     other.setParams({db.path(), QStringLiteral("SYSDBA"), {}});
     other.open();
     EXPECT_EQ(rowsOf(other, QStringLiteral("select numcpte from compte")), QStringList({"606"}));
+}
+
+TEST(AliasSettings, AnyValueComesBackAsItWasTyped)
+{
+    UserHome user;
+    const QStringList values = {"se;cret", "a\\b\\\\c", "#1;\\n=x", " espacé ", "\"cité\"", "mot de passe, avec virgule",
+                                QString::fromUtf8("pâté ☕")};
+    for (const QString& password : values) {
+        SCOPED_TRACE(password.toStdString());
+        AliasSettings::write(QStringLiteral("IBCompta"), {QStringLiteral("/srv/compta;1.fdb"), QStringLiteral("MARIE"), password});
+        const auto entry = AliasSettings::find(QStringLiteral("IBCompta"));
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->password, password);
+        EXPECT_EQ(entry->database, QStringLiteral("/srv/compta;1.fdb"));
+        EXPECT_EQ(modeOf(AliasSettings::filePath()), 0600);
+    }
+
+    // Typed by hand, with comments and another alias around it.
+    QFile file(AliasSettings::filePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("; the books of the office\n"
+               "[IBmorvic]\n"
+               "database=/srv/personnel.fdb\n"
+               "password = x;y\\z \n"
+               "\n"
+               "# the accounts\n"
+               "[IBCompta]\n"
+               "database=/srv/compta.fdb\n");
+    file.close();
+    EXPECT_EQ(AliasSettings::find(QStringLiteral("IBmorvic"))->password, QStringLiteral("x;y\\z"));
+    AliasSettings::write(QStringLiteral("IBCompta"), {QStringLiteral("/srv/compta.fdb"), QStringLiteral("PAUL"), QStringLiteral("p;w")});
+    EXPECT_EQ(AliasSettings::find(QStringLiteral("IBmorvic"))->password, QStringLiteral("x;y\\z"));
+    EXPECT_EQ(AliasSettings::find(QStringLiteral("IBCompta"))->password, QStringLiteral("p;w"));
+    EXPECT_EQ(AliasSettings::find(QStringLiteral("IBCompta"))->user, QStringLiteral("PAUL"));
+    EXPECT_THROW(AliasSettings::write(QStringLiteral("IBCompta"), {QStringLiteral("/srv/compta.fdb"), {}, QStringLiteral("a\nb")}),
+                 data::Error);
+}
+
+TEST(ConnectionReopened, DatasetsOpenAgainOnTheNewAttachment)
+{
+    TestDatabase db;
+    db.exec(QStringLiteral("insert into compte values ('512', 'Banque', 1)"));
+    data::Table comptes;
+    comptes.setDatabaseName(QStringLiteral("maBase"));
+    comptes.setTableName(QStringLiteral("COMPTE"));
+    comptes.open();
+    data::Query soldes;
+    soldes.setDatabaseName(QStringLiteral("maBase"));
+    soldes.setSql({QStringLiteral("select numcpte from compte")});
+    soldes.prepare();
+
+    db.connection().close();
+    EXPECT_FALSE(comptes.isActive());
+    db.connection().open();
+    db.exec(QStringLiteral("insert into compte values ('606', 'Achats', 3)"));
+    comptes.open();
+    EXPECT_EQ(comptes.recordCount(), 2);
+    soldes.open();
+    EXPECT_EQ(soldes.recordCount(), 2);
+}
+
+TEST(ScopedTransaction, DatasetsMayGoWithinItAndRowsItUndoesLeaveTheScreen)
+{
+    TestDatabase db;
+    db.exec(QStringLiteral("insert into compte values ('512', 'Banque', 1)"));
+    {
+        data::Transaction transaction(db.connection());
+        {
+            data::Table gone;
+            gone.setDatabaseName(QStringLiteral("maBase"));
+            gone.setTableName(QStringLiteral("COMPTE"));
+            gone.open();
+        }
+        transaction.commit();
+    }
+
+    data::Table comptes;
+    comptes.setDatabaseName(QStringLiteral("maBase"));
+    comptes.setTableName(QStringLiteral("COMPTE"));
+    comptes.setIndexFieldNames(QStringLiteral("numCpte"));
+    comptes.open();
+    for (bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "committed" : "rolled back");
+        {
+            data::Transaction transaction(db.connection());
+            comptes.append();
+            comptes.fieldByName(QStringLiteral("NUMCPTE")).setText(commit ? QStringLiteral("707") : QStringLiteral("606"));
+            comptes.post();
+            comptes.first();
+            comptes.remove();
+            if (commit)
+                transaction.commit();
+        }
+        QStringList shown;
+        for (comptes.first(); !comptes.eof(); comptes.next())
+            shown << comptes.fieldByName(QStringLiteral("NUMCPTE")).asString();
+        EXPECT_EQ(shown, db.rows(QStringLiteral("select numcpte from compte order by numcpte")));
+        EXPECT_EQ(shown, commit ? QStringList({"707"}) : QStringList({"512"}));
+    }
 }

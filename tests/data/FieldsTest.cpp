@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
+
 using data::DataEvent;
 using data::Dataset;
 using data::Field;
@@ -231,4 +233,54 @@ TEST_F(StaffTest, DeletingBeforeRowsNotYetReadLeavesTheNextRecordCurrent)
     EXPECT_EQ(employes.recNo(), 1);
     EXPECT_EQ(employes.fieldByName("matricule").asString(), "002");
     EXPECT_EQ(employes.recordCount(), 3);
+}
+
+TEST(FieldValues, TextsAreMeasuredInCharactersAndValuesOutsideTheBooksAreRefusedInFrench)
+{
+    TestDatabase db;
+    db.exec("insert into ecriture values (1, '2024-01-10', 'Vente')");
+    Table comptes;
+    comptes.setDatabaseName("maBase");
+    comptes.setTableName("COMPTE");
+    comptes.open();
+    comptes.append();
+    Field& numero = comptes.fieldByName("NUMCPTE");
+
+    // Ten characters fit ten places, whatever their UTF-16 length; eleven do not.
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x93\x92");
+    numero.setText(emoji.repeated(6) + "1234");
+    comptes.fieldByName("TYPECPTE").setText("1");
+    comptes.post();
+    EXPECT_EQ(db.scalar("select char_length(numcpte) from compte").toInt(), 10);
+    comptes.append();
+    EXPECT_THROW(numero.setText(emoji.repeated(11)), data::Error);
+    comptes.cancel();
+
+    // A value quoted in an error is cut, so that the message stays readable.
+    Table ecritures;
+    ecritures.setDatabaseName("maBase");
+    ecritures.setTableName("ECRITURE");
+    ecritures.open();
+    ecritures.edit();
+    try {
+        ecritures.fieldByName("NUMECR").setText(QString(100000, 'x'));
+        ADD_FAILURE() << "accepted";
+    } catch (const data::Error& e) {
+        EXPECT_LT(e.message().size(), 200);
+        EXPECT_TRUE(e.message().startsWith("'xxxx"));
+    }
+
+    // The books keep dates from 01/01/0001 to 31/12/9999.
+    Field& date = ecritures.fieldByName("DATEECR");
+    for (const QDate& refused : {QDate(10000, 1, 1), QDate(1, 1, 1).addDays(-1)}) {
+        try {
+            date.setValue(refused);
+            ADD_FAILURE() << "accepted";
+        } catch (const data::Error& e) {
+            EXPECT_TRUE(e.message().contains("hors des limites")) << e.message().toStdString();
+        }
+    }
+    date.setValue(QDate(9999, 12, 31));
+    ecritures.post();
+    EXPECT_EQ(db.scalar("select dateecr from ecriture").toDate(), QDate(9999, 12, 31));
 }

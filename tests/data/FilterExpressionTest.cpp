@@ -246,3 +246,33 @@ TEST(FilterExpression, RefusesBadSyntax)
 }
 
 } // namespace
+
+TEST(FilterExpression, DeepNestingIsRefusedInFrenchAndLongChainsStillWork)
+{
+    const struct {
+        const char* name;
+        QString expression;
+    } tooDeep[] = {
+        {"40,000 parentheses", QString(40000, '(') + "a=1" + QString(40000, ')')},
+        {"50,000 not", QString("not ").repeated(50000) + "a=1"},
+        {"101 parentheses", QString(101, '(') + "a=1" + QString(101, ')')},
+    };
+    for (const auto& c : tooDeep) {
+        SCOPED_TRACE(c.name);
+        try {
+            FilterExpression f(c.expression);
+            ADD_FAILURE() << "accepted";
+        } catch (const data::Error& e) {
+            EXPECT_EQ(e.message(), data::msg::filterSyntax.arg(data::msg::filterTooDeep.arg(100)));
+        }
+    }
+
+    EXPECT_TRUE(matches(QString(100, '(') + "a=1" + QString(100, ')'), {{"a", 1}}));
+    EXPECT_FALSE(matches(QString("not ").repeated(99) + "a=1", {{"a", 1}}));
+    QStringList terms;
+    for (int i = 0; i < 30000; ++i)
+        terms << QString("a=%1").arg(i);
+    EXPECT_TRUE(matches(terms.join(" or "), {{"a", 29999}}));
+    EXPECT_FALSE(matches(terms.join(" or "), {{"a", 30000}}));
+    EXPECT_FALSE(matches(terms.join(" and "), {{"a", 1}}));
+}

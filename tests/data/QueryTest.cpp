@@ -291,3 +291,28 @@ TEST_F(BooksTest, QueryOpenedOnDemandRunsWhenItsRowsAreFirstNeeded)
     other.last();
     EXPECT_EQ(other.fieldByName("numCpte").asString(), "707");
 }
+
+TEST_F(BooksTest, UnpreparingAnOpenQueryClosesItAndItOpensAgain)
+{
+    Query q;
+    define(q, soldes);
+    q.open();
+    q.next();
+    q.unprepare();
+    EXPECT_FALSE(q.isActive());
+    EXPECT_FALSE(q.isPrepared());
+    q.open();
+    EXPECT_EQ(q.recordCount(), 3);
+}
+
+TEST_F(BooksTest, RecordNumbersOfAQueryOpenedOnDemandStartAtTheFirstRow)
+{
+    for (int recNo : {1, 2, 3}) {
+        Query q;
+        define(q, soldes);
+        q.openOnDemand();
+        q.setRecNo(recNo);
+        EXPECT_EQ(q.recNo(), recNo);
+        EXPECT_EQ(q.fieldByName("numCpte").asString(), QStringList({"512", "606", "707"})[recNo - 1]);
+    }
+}

@@ -5,6 +5,9 @@
 #include "data/Error.h"
 #include "data/Table.h"
 #include "support/TestDatabase.h"
+#include "data/Messages.h"
+#include "ui/Application.h"
+#include "ui/DbEdit.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QAction>
@@ -13,6 +16,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -286,4 +291,114 @@ TEST(FormClose, ClosingAWindowOnlyHidesItAndItsControllerKeepsItsState)
     window->free();
     EXPECT_TRUE(compte.isNull());
     EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+namespace {
+
+// The chart window with the edits a user types the account's number and title into.
+class TF_saisieCompte : public TF_comptes {
+public:
+    explicit TF_saisieCompte(QObject* owner) : TF_comptes(owner), numero(new ui::DbEdit(this)), titre(new ui::DbEdit(this))
+    {
+        numero->setDataSource(ds);
+        numero->setFieldName(QStringLiteral("NUMCPTE"));
+        titre->setDataSource(ds);
+        titre->setFieldName(QStringLiteral("INTITULECPTE"));
+        titre->move(0, 30);
+    }
+
+    // Types into an edit as the user does: focus, select what is there, keys.
+    static void type(ui::DbEdit* edit, const QString& text)
+    {
+        edit->setFocus();
+        QApplication::processEvents();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+
+    ui::DbEdit* numero;
+    ui::DbEdit* titre;
+};
+
+} // namespace
+
+TEST(FormClose, ClosingAWindowPostsWhatWasTypedAndStaysOpenWhenThePostIsRefused)
+{
+    ui::ScriptedDialogs dialogs;
+    testsupport::TestDatabase db;
+    db.exec(QStringLiteral("insert into compte values ('512', 'Banque', 1)"));
+    QPointer<TF_saisieCompte> window = ui::Form::create<TF_saisieCompte>(nullptr);
+    data::Dataset* comptes = window->compte->tb;
+    window->show();
+    window->activateWindow();
+
+    // Typed and closed by its close box: the title is written.
+    TF_saisieCompte::type(window->titre, QStringLiteral("Banque courante"));
+    ASSERT_TRUE(window->windowHandle()->close());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(db.rows(QStringLiteral("select numcpte, intitulecpte from compte")), QStringList{"512|Banque courante"});
+
+    // A new account with a title but no number cannot be written: the window stays, the typing too.
+    window->show();
+    comptes->append();
+    TF_saisieCompte::type(window->titre, QStringLiteral("Caisse"));
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(dialogs.shown, QStringList{"error: " + data::msg::requiredField.arg(QStringLiteral("NUMCPTE"))});
+    EXPECT_EQ(comptes->state(), data::Dataset::State::Insert);
+    EXPECT_EQ(window->titre->text(), QStringLiteral("Caisse"));
+
+    TF_saisieCompte::type(window->numero, QStringLiteral("530"));
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(db.rows(QStringLiteral("select numcpte, intitulecpte from compte order by numcpte")),
+              QStringList({"512|Banque courante", "530|Caisse"}));
+
+    // A new record where nothing was typed goes without a trace.
+    window->show();
+    comptes->append();
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(comptes->state(), data::Dataset::State::Browse);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from compte")).toInt(), 2);
+    EXPECT_EQ(dialogs.shown.size(), 1);
+    window->free();
+}
+
+namespace {
+
+class TF_principale : public ui::Form {
+public:
+    explicit TF_principale(QObject* owner) : ui::Form(owner) {}
+};
+
+TF_principale* F_principale = nullptr;
+TF_saisieCompte* F_saisie = nullptr;
+
+} // namespace
+
+TEST(FormClose, TheProgramDoesNotEndOverTypingItsBooksRefused)
+{
+    ui::ScriptedDialogs dialogs;
+    testsupport::TestDatabase db;
+    ui::Application app;
+    app.create(F_principale);
+    app.create(F_saisie);
+
+    bool stillRunning = false;
+    QTimer::singleShot(0, [&] {
+        F_saisie->show();
+        F_saisie->compte->tb->append();
+        TF_saisieCompte::type(F_saisie->titre, QStringLiteral("Caisse"));
+        F_principale->close();
+        QTimer::singleShot(0, [&] {
+            stillRunning = F_principale->isVisible();
+            TF_saisieCompte::type(F_saisie->numero, QStringLiteral("530"));
+            F_principale->close();
+        });
+    });
+    EXPECT_EQ(app.run(), 0);
+    EXPECT_TRUE(stillRunning);
+    EXPECT_EQ(dialogs.shown, QStringList{"error: " + data::msg::requiredField.arg(QStringLiteral("NUMCPTE"))});
+    EXPECT_EQ(db.rows(QStringLiteral("select numcpte, intitulecpte from compte")), QStringList{"530|Caisse"});
 }
