@@ -68,9 +68,8 @@ int decimalPlaces(const QString& section)
     return int(std::count_if(section.cbegin() + point + 1, section.cend(), isDigitPlace));
 }
 
-// Each digit place gets its text first; a literal between places is then
-// shown only when the place right after it shows a digit, so "# ##0.00 F"
-// gives "1 234,50 F" but "0,50 F", never " 0,50 F".
+// Each digit place gets its text; every other character is copied where it stands,
+// before the first significant digit as well: "# ##0.00 F" shows 12.3 as " 12,30 F".
 QString formatSection(const QString& section, double magnitude)
 {
     const qsizetype point = section.indexOf(maskDecimalSign);
@@ -113,20 +112,6 @@ QString formatSection(const QString& section, double magnitude)
     for (qsizetype k = 0; k < shownDecimals; ++k)
         placeText[decimalPlaceIndexes.at(k)] = amount.decimalDigits.at(k);
 
-    const qsizetype firstPlace = integerPlaces.isEmpty()
-        ? (decimalPlaceIndexes.isEmpty() ? section.size() : decimalPlaceIndexes.first())
-        : integerPlaces.first();
-    QList<bool> literalShown(section.size(), true);
-    bool placeToTheRight = false;
-    bool nextPlaceShowsDigit = false;
-    for (qsizetype i = section.size() - 1; i > firstPlace; --i) {
-        if (isDigitPlace(section.at(i))) {
-            placeToTheRight = true;
-            nextPlaceShowsDigit = !placeText.at(i).isEmpty();
-        } else if (placeToTheRight) {
-            literalShown[i] = nextPlaceShowsDigit;
-        }
-    }
     QString result;
     for (qsizetype i = 0; i < section.size(); ++i) {
         const QChar c = section.at(i);
@@ -137,7 +122,7 @@ QString formatSection(const QString& section, double magnitude)
                 result += integerDigits;
             if (shownDecimals > 0)
                 result += decimalSign;
-        } else if (literalShown.at(i)) {
+        } else {
             result += c;
         }
     }

@@ -10,8 +10,8 @@ class MaskFormatter {
 public:
     // Mask sections "positive;negative;zero"; in each, "0" always shows a
     // digit, "#" only a significant one, "." is the decimal sign (shown ",")
-    // and any other character is copied where it stands; between two places
-    // it shows only when the place after it shows a digit ("# ##0.00 F").
+    // and any other character is copied where it stands, also before the first
+    // significant digit: "# ##0.00 F" shows 12.3 as " 12,30 F".
     static QString format(const QString& mask, double value);
 
     // "1 234,50 F": thousands grouped by a space, two decimals, the franc sign.

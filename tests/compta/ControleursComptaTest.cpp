@@ -53,15 +53,15 @@ TEST_F(ComptaTest, BalancesFollowTheWorkedExample)
         const char* shown;  // SOMMEDEBIT|SOMMECREDIT|Solde|SoldeDebiteur|SoldeCrediteur|AffSolde as displayed
     };
     const Row expected[] = {
-        {"101", "1000", "0", "1000", "1000", "0,00 F|1 000,00 F|1 000,00 F||1 000,00 F|1 000,00 F"},
-        {"401", "1234.5", "0", "1234.5", "1234.5", "0,00 F|1 234,50 F|1 234,50 F||1 234,50 F|1 234,50 F"},
+        {"101", "1000", "0", "1000", "1000", " 0,00 F|1 000,00 F|1 000,00 F||1 000,00 F|1 000,00 F"},
+        {"401", "1234.5", "0", "1234.5", "1234.5", " 0,00 F|1 234,50 F|1 234,50 F||1 234,50 F|1 234,50 F"},
         {"411", "0", "0", "0", "0", " 300,00 F| 300,00 F|0,00 F|||0,00 F"},
         {"512", "-1100", "1100", "0", "1100", "1 500,00 F| 400,00 F|-1 100,00 F|1 100,00 F||1 100,00 F"},
-        {"606", "-250", "250", "0", "250", " 250,00 F|0,00 F|-250,00 F| 250,00 F||250,00 F"},
-        {"608", "30", "0", "30", "-30", "0,00 F|30,00 F|30,00 F||30,00 F|-30,00 F"},
-        {"706", "900", "0", "900", "900", "0,00 F| 900,00 F|900,00 F|| 900,00 F|900,00 F"},
+        {"606", "-250", "250", "0", "250", " 250,00 F| 0,00 F|-250,00 F| 250,00 F||250,00 F"},
+        {"608", "30", "0", "30", "-30", " 0,00 F| 30,00 F|30,00 F|| 30,00 F|-30,00 F"},
+        {"706", "900", "0", "900", "900", " 0,00 F| 900,00 F|900,00 F|| 900,00 F|900,00 F"},
         {"707", "null", "null", "0", "null", "|||||"},
-        {"999", "-10", "10", "0", "-10", "10,00 F|0,00 F|-10,00 F|10,00 F||-10,00 F"},
+        {"999", "-10", "10", "0", "-10", " 10,00 F| 0,00 F|-10,00 F| 10,00 F||-10,00 F"},
     };
     auto value = [](const data::Field* f) { return f->isNull() ? QString("null") : QString::number(f->asFloat(), 'g', 12); };
     data::Dataset& d = *c->ensembleCourant();
@@ -198,7 +198,7 @@ TEST_F(ComptaTest, MovementsShowTheirAccountTitleAndStartAtZero)
     EXPECT_TRUE(m->tbIntituleCompte->isNull());
     m->tbNUMCPTE->setText("606");
     m->tbDEBIT->setText("-12,5");
-    EXPECT_EQ(m->tbDEBIT->displayText(), "- 12,50 F");
+    EXPECT_EQ(m->tbDEBIT->displayText(), "-  12,50 F");
     m->tb->post();
     EXPECT_EQ(db.rows("select numcpte, debit, credit from mouvement where numcpte = '606'"), QStringList({"606|-12.5|0"}));
 }
@@ -237,9 +237,9 @@ TEST_F(ComptaTest, TheLedgerQueryFollowsTheAccountsAndSortsByEntry)
                         + d.fieldByName("debit").displayText() + '/' + d.fieldByName("credit").displayText();
         return seen;
     };
-    EXPECT_EQ(lignes(), QStringList({"1 Achat / 250,00 F", "2 Retour 40,00 F/"}));
+    EXPECT_EQ(lignes(), QStringList({"1 Achat / 250,00 F", "2 Retour  40,00 F/"}));
     comptes->ensembleCourant()->next();
-    EXPECT_EQ(lignes(), QStringList({"1 Achat  250,00 F/", "2 Retour /40,00 F"}));
+    EXPECT_EQ(lignes(), QStringList({"1 Achat  250,00 F/", "2 Retour / 40,00 F"}));
 }
 
 TEST_F(ComptaTest, MovementsFollowTheEntryShownAndNewOnesCarryItsNumber)

@@ -17,21 +17,22 @@ struct MaskCase {
 TEST(MaskFormatter, FormatsThroughMaskSections)
 {
     const MaskCase cases[] = {
-        // Thousands shown by a literal space between places
+        // Every literal is copied where it stands, before the first significant digit too
         {u"# ##0.00 F", 1234.5, u"1 234,50 F"},
         {u"# ##0.00 F", 123.4, u" 123,40 F"},
-        {u"# ##0.00 F", 12.3, u"12,30 F"},
-        {u"# ##0.00 F", 0.5, u"0,50 F"},
-        {u"# ##0.00 F", 0, u"0,00 F"},
+        {u"# ##0.00 F", 12.3, u" 12,30 F"},
+        {u"# ##0.00 F", 0.5, u" 0,50 F"},
+        {u"# ##0.00 F", 0, u" 0,00 F"},
         {u"# ##0.00 F", 1234567.8, u"1234 567,80 F"},
         {u"# ##0.00 F", 1e12, u"1000000000 000,00 F"},
         {u"# ##0.00 F", -1234.5, u"-1 234,50 F"},
-        {u"# ##0.00 F", -0.001, u"0,00 F"},
-        {u"# ##0.00 F", -0.005, u"-0,01 F"},
+        {u"# ##0.00 F", -0.001, u" 0,00 F"},
+        {u"# ##0.00 F", -0.005, u"- 0,01 F"},
+        {u"# ##0.00 F", -12.5, u"- 12,50 F"},
         {u"# ##0.00 F", 999.999, u"1 000,00 F"},
         // Rounding on the decimal the user typed, halves away from zero
-        {u"# ##0.00 F", 1.005, u"1,01 F"},
-        {u"# ##0.00 F", 2.675, u"2,68 F"},
+        {u"# ##0.00 F", 1.005, u" 1,01 F"},
+        {u"# ##0.00 F", 2.675, u" 2,68 F"},
         {u"0.00", 0.125, u"0,13"},
         {u"0.00", 0.285, u"0,29"},
         {u"0.00", -2.675, u"-2,68"},
@@ -46,7 +47,7 @@ TEST(MaskFormatter, FormatsThroughMaskSections)
         // Zero section
         {u"# ##0.00 F;;#", 1234.5, u"1 234,50 F"},
         {u"# ##0.00 F;;#", -1234.5, u"-1 234,50 F"},
-        {u"# ##0.00 F;;#", 0.5, u"0,50 F"},
+        {u"# ##0.00 F;;#", 0.5, u" 0,50 F"},
         {u"# ##0.00 F;;#", 0, u""},
         {u"# ##0.00 F;;#", 0.001, u""},
         {u"# ##0.00 F;;#", -0.001, u""},
@@ -56,7 +57,8 @@ TEST(MaskFormatter, FormatsThroughMaskSections)
         {u"# ##0.00 F;- # ##0.00 F;#", 1234.5, u"1 234,50 F"},
         {u"# ##0.00 F;- # ##0.00 F;#", -1234.5, u"- 1 234,50 F"},
         {u"# ##0.00 F;- # ##0.00 F;#", -250, u"-  250,00 F"},
-        {u"# ##0.00 F;- # ##0.00 F;#", -25, u"- 25,00 F"},
+        {u"# ##0.00 F;- # ##0.00 F;#", -25, u"-  25,00 F"},
+        {u"# ##0.00 F;- # ##0.00 F;#", 12.3, u" 12,30 F"},
         {u"# ##0.00 F;- # ##0.00 F;#", 0, u""},
         {u"0.00;(0.00)", -3.5, u"(3,50)"},
         {u"0.00;", -1, u"-1,00"},
@@ -74,9 +76,11 @@ TEST(MaskFormatter, FormatsThroughMaskSections)
         {u"0#0", 5, u"005"},
         {u"00 00", 5, u"00 05"},
         {u".00", 12.5, u"12,50"},
-        // Literals around the places are always copied
+        // Literals around and between the places are always copied
         {u"Total : # ##0 F", 1234, u"Total : 1 234 F"},
-        {u"Total : # ##0 F", 5, u"Total : 5 F"},
+        {u"Total : # ##0 F", 5, u"Total :  5 F"},
+        {u"#-##-##", 5, u"--5"},
+        {u"00 00", 12345, u"123 45"},
         // No mask: the plain number
         {u"", 1234.5, u"1234,5"},
     };

@@ -91,19 +91,19 @@ TEST_F(GroupedListing, PrintsEachBandWhereItsKindSaysAndBreaksPagesBetweenBands)
         {"one page",
          10,
          {"1:Employés", "1:Nom", "1:A", "1:Albert", "1:1000", "1:Bernard", "1:3000", "1:Claude", "1:3000",
-          "1:3 000,00 F", "1:B", "1:Denise", "1:3050", "1:50,00 F", "1:C", "1:Emile", "1:13050", "1:10 000,00 F",
+          "1:3 000,00 F", "1:B", "1:Denise", "1:3050", "1: 50,00 F", "1:C", "1:Emile", "1:13050", "1:10 000,00 F",
           "1:13 050,00 F"}},
         // Group heading B ends page 1 at 250 mm; Denise's 60 mm would pass 287 mm.
         {"break inside a group",
          60,
          {"1:Employés", "1:Nom", "1:A", "1:Albert", "1:1000", "1:Bernard", "1:3000", "1:Claude", "1:3000",
-          "1:3 000,00 F", "1:B", "2:Nom", "2:Denise", "2:3050", "2:50,00 F", "2:C", "2:Emile", "2:13050",
+          "1:3 000,00 F", "1:B", "2:Nom", "2:Denise", "2:3050", "2: 50,00 F", "2:C", "2:Emile", "2:13050",
           "2:10 000,00 F", "2:13 050,00 F"}},
         // Claude ends at 284 mm: the total of A goes to the next page, still A's alone.
         {"group footer that does not fit",
          78,
          {"1:Employés", "1:Nom", "1:A", "1:Albert", "1:1000", "1:Bernard", "1:3000", "1:Claude", "1:3000",
-          "2:Nom", "2:3 000,00 F", "2:B", "2:Denise", "2:3050", "2:50,00 F", "2:C", "2:Emile", "2:13050",
+          "2:Nom", "2:3 000,00 F", "2:B", "2:Denise", "2:3050", "2: 50,00 F", "2:C", "2:Emile", "2:13050",
           "2:10 000,00 F", "2:13 050,00 F"}},
     };
     for (const Case& c : cases) {
@@ -156,7 +156,7 @@ TEST_F(GroupedListing, TellsEachPageAsSoonAsItIsComplete)
 TEST_F(GroupedListing, AnEmptyDatasetStillGivesOnePageWithTitleHeadingsAndZeroTotals)
 {
     db.exec("delete from employe");
-    EXPECT_EQ(trail(rp.prepare()), QStringList({"1:Employés", "1:Nom", "1:0,00 F"}));
+    EXPECT_EQ(trail(rp.prepare()), QStringList({"1:Employés", "1:Nom", "1: 0,00 F"}));
 
     rp.printIfEmpty = false;
     EXPECT_TRUE(rp.prepare().pages.empty());
@@ -200,7 +200,7 @@ TEST_F(GroupedListing, ManyRecordsFillPageAfterPage)
     EXPECT_EQ(find(pages, "E013").page, 2);
     EXPECT_EQ(find(pages, "E025").page, 2);
     EXPECT_EQ(find(pages, "E026").page, 3);
-    EXPECT_EQ(find(pages, "30,00 F").page, 3);
+    EXPECT_EQ(find(pages, " 30,00 F").page, 3);
     for (int p = 0; p < 3; ++p)
         EXPECT_EQ(pages.pages[size_t(p)].texts.front().text, p == 0 ? "Employés" : "Nom") << p;
 }
@@ -220,7 +220,7 @@ TEST_F(GroupedListing, ExpressionsReadTheCurrentRecord)
         {"IF(not (salaire <> 2000),'oui','non')", "", "oui"},
         {"salaire * 2 + 1", "", "4001"},
         {"salaire / 8", "", "250"},
-        {"salaire / 300", "# ##0.00 F", "6,67 F"},
+        {"salaire / 300", "# ##0.00 F", " 6,67 F"},
         {"-salaire", "# ##0.00 F", "-2 000,00 F"},
         {"nom + ' (' + codesce + ')'", "", "Bernard (A)"},
         {"'l''an'", "", "l'an"},

@@ -145,10 +145,10 @@ TEST(ProgramLayouts, TheTrialBalancePutsEveryItemInItsPlace)
         const char* soldeCrediteur;
     };
     const Line lines[] = {
-        {"101", "Capital", "0,00 F", "10 000,00 F", "", "10 000,00 F"},
+        {"101", "Capital", " 0,00 F", "10 000,00 F", "", "10 000,00 F"},
         {"512", "Banque", "14 000,00 F", "2 500,50 F", "11 499,50 F", ""},
-        {"606", "Achats", "2 500,50 F", "0,00 F", "2 500,50 F", ""},
-        {"707", "Ventes", "0,00 F", "4 000,00 F", "", "4 000,00 F"},
+        {"606", "Achats", "2 500,50 F", " 0,00 F", "2 500,50 F", ""},
+        {"707", "Ventes", " 0,00 F", "4 000,00 F", "", "4 000,00 F"},
     };
     double y = 31.2 + 2.1;
     for (const Line& l : lines) {
