@@ -149,12 +149,35 @@ private:
     {
         PreparedPage& page = out_.pages.back();
         const double top = yMm_;
+        struct Printed {
+            const PrintItem* item;
+            QString text;
+            PreparedText placed;
+        };
+        std::vector<Printed> printed;
         for (PrintItem* item : band.items()) {
             const QString text = item->text();
             if (!text.isEmpty())
-                page.texts.push_back(placed(*item, text, top));
+                printed.push_back({item, text, placed(*item, text, top, widthMm_)});
             item->afterPrint();
         }
+        // A text sized to its content and growing to the right stops where the next text
+        // of its line begins: a long title never prints over a figure.
+        for (Printed& p : printed) {
+            if (!p.item->autoSize || p.item->alignment != PrintItem::Alignment::Left)
+                continue;
+            const PreparedText& t = p.placed;
+            double stopMm = widthMm_;
+            for (const Printed& other : printed) {
+                const PreparedText& o = other.placed;
+                if (o.xMm > t.xMm + tolerance && o.yMm < t.yMm + t.heightMm && t.yMm < o.yMm + o.heightMm)
+                    stopMm = std::min(stopMm, o.xMm - leftMm_);
+            }
+            if (stopMm < widthMm_)
+                p.placed = placed(*p.item, p.text, top, stopMm);
+        }
+        for (Printed& p : printed)
+            page.texts.push_back(std::move(p.placed));
         const double right = leftMm_ + band.widthMm();
         if (band.frame.top)
             page.rules.push_back({leftMm_, top, right, top});
@@ -163,7 +186,9 @@ private:
         yMm_ = top + band.heightMm;
     }
 
-    PreparedText placed(const PrintItem& item, const QString& text, double bandTopMm) const
+    // The item's text placed in its band; a left-aligned item sized to its text ends at
+    // stopMm from the band's left edge at the furthest, wrapped there or cut.
+    PreparedText placed(const PrintItem& item, const QString& text, double bandTopMm, double stopMm) const
     {
         PreparedText t;
         t.text = text;
@@ -172,11 +197,15 @@ private:
         t.heightMm = item.heightMm;
         const bool right = item.alignment == PrintItem::Alignment::Right;
         t.alignment = right ? Qt::AlignRight : Qt::AlignLeft;
-        const double textWidth = textmetrics::widthMm(item.font, text);
+        double textWidth = textmetrics::widthMm(item.font, text);
         double width = item.widthMm;
         if (item.autoSize) {
-            // Grows no further than the band's edge on the side it grows towards.
-            const double room = right ? item.rightMm() : widthMm_ - item.leftMm;
+            // Grows no further than its room on the side it grows towards.
+            const double room = right ? item.rightMm() : stopMm - item.leftMm;
+            if (!right && !item.wordWrap && textWidth > room + tolerance) {
+                t.text = textmetrics::cut(item.font, text, room);
+                textWidth = textmetrics::widthMm(item.font, t.text);
+            }
             width = item.wordWrap ? std::min(textWidth, room) : textWidth;
         }
         if (item.wordWrap && textWidth > width + tolerance) {

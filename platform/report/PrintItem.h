@@ -35,7 +35,9 @@ public:
     double heightMm = 4.5;
     Alignment alignment = Alignment::Left;
     QFont font;
-    // The width follows the text, from the left edge or back from the right edge.
+    // The width follows the text, from the left edge or back from the right edge. Growing
+    // to the right, the text stops where the next text of its line in the band begins (it
+    // is cut there, or wrapped when it wraps), so that it never prints over it.
     bool autoSize = true;
     // A text wider than the item goes on over several lines instead of being cut.
     bool wordWrap = false;

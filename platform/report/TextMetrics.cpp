@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QTextBoundaryFinder>
 
 namespace report::textmetrics {
 
@@ -56,6 +57,23 @@ QStringList wrap(const QFont& font, const QString& text, double widthMm)
     if (!line.isEmpty() || lines.isEmpty())
         lines << line;
     return lines;
+}
+
+QString cut(const QFont& font, const QString& text, double widthMm)
+{
+    const QFontMetricsF m = metrics(font);
+    const double limit = widthMm * unitsPerMm;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype fits = 0;
+    for (qsizetype end = characters.toNextBoundary(); end > 0; end = characters.toNextBoundary()) {
+        if (m.horizontalAdvance(text.left(end)) > limit)
+            break;
+        fits = end;
+    }
+    QString kept = text.left(fits);
+    while (!kept.isEmpty() && kept.back().isSpace())
+        kept.chop(1);
+    return kept;
 }
 
 } // namespace report::textmetrics

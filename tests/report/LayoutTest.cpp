@@ -328,6 +328,74 @@ TEST_F(GroupedListing, ItemsTakeTheirFontSizeAndWrapWhenAsked)
     }
 }
 
+TEST(TextsSizedToTheirContent, StopWhereTheNextTextOfTheirLineBegins)
+{
+    const QString title = QStringLiteral("Fournisseurs d'immobilisations et comptes rattachés");
+    struct Neighbour {
+        const char* text;
+        double edgeMm;  // left edge, or right edge when right-aligned
+        bool right;
+        double topMm;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Neighbour> neighbours;
+        bool wordWrap;
+        double stopMm;  // from the band's left edge; 0 when the title prints whole on one line
+    };
+    const Case cases[] = {
+        {"alone", {}, false, 0},
+        {"a label further right on the line", {{"Total", 40, false, 2}}, false, 40},
+        {"the nearest of two", {{"Solde", 70, false, 3}, {"Total", 40, false, 1}}, false, 40},
+        {"a figure growing back from its right edge", {{"1 234 567,80 F", 90, true, 2}}, false, -1},
+        {"a text on the next line", {{"Total", 40, false, 6.6}}, false, 0},
+        {"a text starting left of it", {{"N°", 2, false, 2}}, false, 0},
+        {"wrapped instead of cut", {{"Total", 40, false, 2}}, true, 40},
+        {"the band's edge", {}, false, 190},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        report::Report rp;
+        Band* band = rp.addBand(Band::Kind::Title, "titre");
+        band->heightMm = 20;
+        auto* long_ = new report::Label(*band, "lb_long", c.stopMm == 190 ? title + u' ' + title + u' ' + title : title);
+        long_->leftMm = 10;
+        long_->topMm = 2;
+        long_->wordWrap = c.wordWrap;
+        for (const Neighbour& n : c.neighbours) {
+            auto* other = new report::Label(*band, "lb_voisin", QString::fromUtf8(n.text));
+            other->leftMm = n.right ? n.edgeMm - 20 : n.edgeMm;
+            other->topMm = n.topMm;
+            other->alignment = n.right ? PrintItem::Alignment::Right : PrintItem::Alignment::Left;
+        }
+        const PreparedPages pages = rp.prepare();
+        ASSERT_EQ(pages.pages.size(), 1u);
+        const auto& texts = pages.pages[0].texts;
+        ASSERT_EQ(texts.size(), c.neighbours.size() + 1);
+        const report::PreparedText& t = texts[0];
+        EXPECT_DOUBLE_EQ(t.xMm, 20);
+        // A figure's text begins where the layout put it: the title stops there.
+        const double stopMm = c.stopMm < 0 ? texts[1].xMm - 10 : c.stopMm;
+        for (size_t i = 1; i < texts.size(); ++i)
+            EXPECT_EQ(texts[i].text, QString::fromUtf8(c.neighbours[i - 1].text));
+        if (stopMm == 0) {
+            EXPECT_EQ(t.text, long_->caption);
+            EXPECT_FALSE(t.wordWrap);
+        } else if (c.wordWrap) {
+            EXPECT_EQ(t.text, long_->caption);
+            EXPECT_TRUE(t.wordWrap);
+            EXPECT_LE(t.xMm + t.widthMm, 10 + stopMm + 1e-9);
+            EXPECT_GE(t.heightMm, 2 * 4.5);
+        } else {
+            EXPECT_TRUE(long_->caption.startsWith(t.text)) << t.text.toStdString();
+            EXPECT_LT(t.text.size(), long_->caption.size());
+            EXPECT_FALSE(t.text.endsWith(u' '));
+            EXPECT_LE(t.xMm + t.widthMm, 10 + stopMm + 1e-9);
+            EXPECT_GT(t.xMm + t.widthMm, 10 + stopMm - 5);
+        }
+    }
+}
+
 TEST_F(GroupedListing, BandLinesAndTheSystemDate)
 {
     detail->heightMm = 10;

@@ -70,59 +70,75 @@ Item* rightItem(Band* band, const char* name, const QString& content, double rig
     return i;
 }
 
-TEST(ProgramLayouts, TheTrialBalancePutsEveryItemInItsPlace)
-{
-    TestDatabase db;
-    for (const char* sql : {"insert into compte values ('101', 'Capital', 2)", "insert into compte values ('512', 'Banque', 1)",
-                            "insert into compte values ('606', 'Achats', 3)", "insert into compte values ('707', 'Ventes', 4)",
-                            "insert into ecriture values (1, '2024-01-02', 'Apport')",
-                            "insert into ecriture values (2, '2024-01-03', 'Achat')",
-                            "insert into ecriture values (3, '2024-01-04', 'Vente')",
-                            "insert into mouvement values (1, '512', 10000, 0)", "insert into mouvement values (1, '101', 0, 10000)",
-                            "insert into mouvement values (2, '606', 2500.5, 0)", "insert into mouvement values (2, '512', 0, 2500.5)",
-                            "insert into mouvement values (3, '512', 4000, 0)", "insert into mouvement values (3, '707', 0, 4000)"})
-        db.exec(sql);
-    QObject owner;
-    auto* compte = ui::DataModule::create<TC_compte>(&owner);
-    compte->utiliserSoldes();
+// The trial balance over the accounts' balances, laid out as the accounting program's.
+class TrialBalance : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Band* title = rp.addBand(Band::Kind::Title, "TitleBand1");
+        Band* heading = rp.addBand(Band::Kind::ColumnHeader, "ColumnHeaderBand1");
+        Band* detail = rp.addBand(Band::Kind::Detail, "DetailBand1");
+        Band* summary = rp.addBand(Band::Kind::Summary, "SummaryBand1");
+        for (Band* b : {title, heading, detail, summary})
+            b->heightMm = 10.6;
+        detail->heightMm = 9.3;
+        heading->frame = {true, true};
+        summary->frame = {true, true};
+        const QFont titleFont("Arial", 12, QFont::Bold);
+        item<report::Label>(title, "QRLabel1", "Balance au ", 2.1, 2.1)->font = titleFont;
+        auto* date = new report::SystemDate(*title, "rps_dateJour");
+        date->leftMm = 27.5;
+        date->topMm = 2.1;
+        date->font = titleFont;
+        const char* headings[] = {"Numéro", "Intitulé", "Total Débit", "Total Crédit", "Solde Débiteur", "Solde Créditeur"};
+        const double headingLefts[] = {4.2, 23.3, 74.1, 103.7, 127.0, 154.5};
+        for (int i = 0; i < 6; ++i)
+            item<report::Label>(heading, "QRLabel", QString::fromUtf8(headings[i]), headingLefts[i], 4.2);
+        dataTexts = {
+            item<report::DataText>(detail, "rpt_numCpte", "NUMCPTE", 4.2, 2.1),
+            item<report::DataText>(detail, "rpt_intituleCpte", "INTITULECPTE", 23.3, 2.1),
+            rightItem<report::DataText>(detail, "rpt_sommeDebit", "SOMMEDEBIT", 93.1, 2.1),
+            rightItem<report::DataText>(detail, "rpt_sommeCredit", "SOMMECREDIT", 123.0, 2.1),
+            rightItem<report::DataText>(detail, "rpt_soldeDebiteur", "SoldeDebiteur", 150.3, 2.1),
+            rightItem<report::DataText>(detail, "rpt_soldeCrediteur", "SoldeCrediteur", 180.2, 2.1),
+        };
+        const char* sums[] = {"SUM(SOMMEDEBIT)", "SUM(SOMMECREDIT)", "SUM(SoldeDebiteur)", "SUM(SoldeCrediteur)"};
+        const double sumRights[] = {92.3, 124.4, 152.1, 180.7};
+        for (int i = 0; i < 4; ++i)
+            rightItem<report::Expression>(summary, "rpc_tot", sums[i], sumRights[i], 2.1)->mask = "# ##0.00 F";
+        rp.beforePrint = [this](report::Report& sender, bool&) {
+            sender.dataset = compte->ensembleCourant();
+            for (report::DataText* t : dataTexts)
+                t->dataset = compte->ensembleCourant();
+        };
+    }
 
+    // Reads the balances of the books as they stand.
+    void readBalances(std::initializer_list<const char*> books)
+    {
+        for (const char* sql : books)
+            db.exec(sql);
+        compte = ui::DataModule::create<TC_compte>(&owner);
+        compte->utiliserSoldes();
+    }
+
+    TestDatabase db;
+    QObject owner;
+    TC_compte* compte = nullptr;
     report::Report rp;
-    Band* title = rp.addBand(Band::Kind::Title, "TitleBand1");
-    Band* heading = rp.addBand(Band::Kind::ColumnHeader, "ColumnHeaderBand1");
-    Band* detail = rp.addBand(Band::Kind::Detail, "DetailBand1");
-    Band* summary = rp.addBand(Band::Kind::Summary, "SummaryBand1");
-    for (Band* b : {title, heading, detail, summary})
-        b->heightMm = 10.6;
-    detail->heightMm = 9.3;
-    heading->frame = {true, true};
-    summary->frame = {true, true};
-    const QFont titleFont("Arial", 12, QFont::Bold);
-    item<report::Label>(title, "QRLabel1", "Balance au ", 2.1, 2.1)->font = titleFont;
-    auto* date = new report::SystemDate(*title, "rps_dateJour");
-    date->leftMm = 27.5;
-    date->topMm = 2.1;
-    date->font = titleFont;
-    const char* headings[] = {"Numéro", "Intitulé", "Total Débit", "Total Crédit", "Solde Débiteur", "Solde Créditeur"};
-    const double headingLefts[] = {4.2, 23.3, 74.1, 103.7, 127.0, 154.5};
-    for (int i = 0; i < 6; ++i)
-        item<report::Label>(heading, "QRLabel", QString::fromUtf8(headings[i]), headingLefts[i], 4.2);
-    std::vector<report::DataText*> dataTexts = {
-        item<report::DataText>(detail, "rpt_numCpte", "NUMCPTE", 4.2, 2.1),
-        item<report::DataText>(detail, "rpt_intituleCpte", "INTITULECPTE", 23.3, 2.1),
-        rightItem<report::DataText>(detail, "rpt_sommeDebit", "SOMMEDEBIT", 93.1, 2.1),
-        rightItem<report::DataText>(detail, "rpt_sommeCredit", "SOMMECREDIT", 123.0, 2.1),
-        rightItem<report::DataText>(detail, "rpt_soldeDebiteur", "SoldeDebiteur", 150.3, 2.1),
-        rightItem<report::DataText>(detail, "rpt_soldeCrediteur", "SoldeCrediteur", 180.2, 2.1),
-    };
-    const char* sums[] = {"SUM(SOMMEDEBIT)", "SUM(SOMMECREDIT)", "SUM(SoldeDebiteur)", "SUM(SoldeCrediteur)"};
-    const double sumRights[] = {92.3, 124.4, 152.1, 180.7};
-    for (int i = 0; i < 4; ++i)
-        rightItem<report::Expression>(summary, "rpc_tot", sums[i], sumRights[i], 2.1)->mask = "# ##0.00 F";
-    rp.beforePrint = [&](report::Report& sender, bool&) {
-        sender.dataset = compte->ensembleCourant();
-        for (report::DataText* t : dataTexts)
-            t->dataset = compte->ensembleCourant();
-    };
+    std::vector<report::DataText*> dataTexts;
+};
+
+TEST_F(TrialBalance, PutsEveryItemInItsPlace)
+{
+    readBalances({"insert into compte values ('101', 'Capital', 2)", "insert into compte values ('512', 'Banque', 1)",
+                  "insert into compte values ('606', 'Achats', 3)", "insert into compte values ('707', 'Ventes', 4)",
+                  "insert into ecriture values (1, '2024-01-02', 'Apport')",
+                  "insert into ecriture values (2, '2024-01-03', 'Achat')",
+                  "insert into ecriture values (3, '2024-01-04', 'Vente')",
+                  "insert into mouvement values (1, '512', 10000, 0)", "insert into mouvement values (1, '101', 0, 10000)",
+                  "insert into mouvement values (2, '606', 2500.5, 0)", "insert into mouvement values (2, '512', 0, 2500.5)",
+                  "insert into mouvement values (3, '512', 4000, 0)", "insert into mouvement values (3, '707', 0, 4000)"});
 
     const QString today = QDate::currentDate().toString("dd/MM/yyyy");
     // Title at 10 mm, heading at 20.6 mm, lines from 31.2 mm every 9.3 mm, summary at 68.4 mm.
@@ -272,3 +288,48 @@ TEST_F(EmployeeListing, WithoutEmployeesPrintsTitleHeadingsAndAZeroTotal)
 }
 
 } // namespace
+
+// An account's title may hold 50 characters, more than the room before "Total Débit":
+// it is cut where the account's first figure begins, and a short one stays whole.
+TEST_F(TrialBalance, ALongTitleIsCutWhereTheAccountsFirstFigureBegins)
+{
+    const QString longTitle = QStringLiteral("Fournisseurs d'immobilisations - retenues garantie");
+    ASSERT_EQ(longTitle.size(), 50);
+    readBalances({"insert into compte values ('404', 'Fournisseurs d''immobilisations - retenues garantie', 2)",
+                  "insert into compte values ('512', 'Banque', 1)", "insert into ecriture values (1, '2024-01-02', 'Achat')",
+                  "insert into mouvement values (1, '512', 1234567.8, 0)",
+                  "insert into mouvement values (1, '404', 0, 1234567.8)"});
+    const PreparedPages pages = rp.prepare();
+    ASSERT_EQ(pages.pages.size(), 1u);
+    const auto lineOf = [&](const char* numero) {
+        const report::PreparedText* number = reporttest::find(pages, numero).text;
+        std::vector<const report::PreparedText*> line;
+        for (const report::PreparedText& t : pages.pages[0].texts)
+            if (number && t.yMm == number->yMm)
+                line.push_back(&t);
+        return line;
+    };
+    struct Case {
+        const char* numero;
+        QString title;
+        bool cut;
+    };
+    const Case cases[] = {{"404", longTitle, true}, {"512", QStringLiteral("Banque"), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.numero);
+        const std::vector<const report::PreparedText*> line = lineOf(c.numero);
+        ASSERT_GE(line.size(), 3u);
+        const report::PreparedText& title = *line[1];
+        EXPECT_NEAR(title.xMm, 10 + 23.3, 1e-9);
+        const report::PreparedText& figure = *line[2];
+        EXPECT_EQ(figure.alignment, Qt::AlignRight);
+        EXPECT_TRUE(c.title.startsWith(title.text)) << title.text.toStdString();
+        EXPECT_EQ(title.text.size() < c.title.size(), c.cut) << title.text.toStdString();
+        // No overprint, and no more cut than the next character needs.
+        EXPECT_LE(title.xMm + title.widthMm, figure.xMm + 1e-9);
+        if (c.cut)
+            EXPECT_GT(title.xMm + title.widthMm, figure.xMm - 3.0);
+        for (const report::PreparedText* t : line)
+            EXPECT_FALSE(t->wordWrap);
+    }
+}
