@@ -11,11 +11,11 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace report {
@@ -60,10 +60,10 @@ struct PreviewDialog::Private {
     PageView* view = nullptr;
     QLabel* pageLabel = nullptr;
     QSpinBox* zoom = nullptr;
-    QPushButton* first = nullptr;
-    QPushButton* prior = nullptr;
-    QPushButton* next = nullptr;
-    QPushButton* last = nullptr;
+    QToolButton* first = nullptr;
+    QToolButton* prior = nullptr;
+    QToolButton* next = nullptr;
+    QToolButton* last = nullptr;
     bool centred = false;
 
     // Screen pixels to the millimetre at 100 %.
@@ -78,11 +78,12 @@ PreviewDialog::PreviewDialog(PreparedPages pages, PrinterSettings printer, QWidg
     setWindowTitle(QStringLiteral("Prévisualisation d'impression"));
     setModal(true);
 
+    // Tool buttons, as wide as their texts: the whole row fits a screen of 1024 pixels.
     const auto button = [this](const QString& text, const char* name, const std::function<void()>& action) {
-        auto* b = new QPushButton(text, this);
+        auto* b = new QToolButton(this);
+        b->setText(text);
         b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, [action] { ui::ErrorGuard::run(action); });
+        connect(b, &QToolButton::clicked, this, [action] { ui::ErrorGuard::run(action); });
         return b;
     };
     d->first = button(QStringLiteral("|<"), "bc_premiere", [this] { firstPage(); });
@@ -104,12 +105,13 @@ PreviewDialog::PreviewDialog(PreparedPages pages, PrinterSettings printer, QWidg
     auto* fitPageButton = button(QStringLiteral("Page entière"), "bc_pageEntiere", [this] { fitPage(); });
     auto* fitWidthButton = button(QStringLiteral("Pleine largeur"), "bc_pleineLargeur", [this] { fitWidth(); });
     auto* printButton = button(QStringLiteral("Imprimer…"), "bc_imprimer", [this] { print(); });
-    auto* pdfButton = button(QStringLiteral("Exporter en PDF…"), "bc_exporterPdf", [this] {
+    auto* pdfButton = button(QStringLiteral("PDF…"), "bc_exporterPdf", [this] {
         const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Exporter en PDF"), QString(),
                                                           QStringLiteral("Documents PDF (*.pdf)"));
         if (!path.isEmpty())
             exportPdf(path);
     });
+    pdfButton->setToolTip(QStringLiteral("Exporter en PDF"));
     auto* saveButton = button(QStringLiteral("Enregistrer…"), "bc_enregistrer", [this] {
         const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Enregistrer l'état"), QString(), pageFilter);
         if (!path.isEmpty())

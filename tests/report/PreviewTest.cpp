@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
-#include <QPushButton>
+#include <QAbstractButton>
+#include <QLayout>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -31,7 +33,7 @@ QString pageLabel(const PreviewDialog& dialog) { return dialog.findChild<QLabel*
 
 void click(PreviewDialog& dialog, const char* name)
 {
-    auto* button = dialog.findChild<QPushButton*>(name);
+    auto* button = dialog.findChild<QAbstractButton*>(name);
     ASSERT_TRUE(button) << name;
     button->click();
 }
@@ -82,13 +84,35 @@ TEST(Preview, PagesThroughTheReport)
         if (s.button)
             click(dialog, s.button);
         EXPECT_EQ(pageLabel(dialog), s.label);
-        EXPECT_EQ(dialog.findChild<QPushButton*>("bc_premiere")->isEnabled(), s.backEnabled);
-        EXPECT_EQ(dialog.findChild<QPushButton*>("bc_precedente")->isEnabled(), s.backEnabled);
-        EXPECT_EQ(dialog.findChild<QPushButton*>("bc_suivante")->isEnabled(), s.forwardEnabled);
-        EXPECT_EQ(dialog.findChild<QPushButton*>("bc_derniere")->isEnabled(), s.forwardEnabled);
+        EXPECT_EQ(dialog.findChild<QAbstractButton*>("bc_premiere")->isEnabled(), s.backEnabled);
+        EXPECT_EQ(dialog.findChild<QAbstractButton*>("bc_precedente")->isEnabled(), s.backEnabled);
+        EXPECT_EQ(dialog.findChild<QAbstractButton*>("bc_suivante")->isEnabled(), s.forwardEnabled);
+        EXPECT_EQ(dialog.findChild<QAbstractButton*>("bc_derniere")->isEnabled(), s.forwardEnabled);
     }
     dialog.showPage(9);
     EXPECT_EQ(dialog.pageNumber(), 3);
+}
+
+TEST(Preview, FitsAScreenOf1024By768WithEveryCommandInSight)
+{
+    PreviewDialog dialog(pagesSaying({"un", "deux"}));
+    // The screen less a window frame of 4 pixels each side and a caption of 19.
+    const QSize inside(1024 - 8, 768 - 27);
+    const QSize least = dialog.layout()->minimumSize();
+    EXPECT_LE(least.width(), inside.width());
+    EXPECT_LE(least.height(), inside.height());
+    dialog.resize(least);
+    dialog.show();
+    QApplication::processEvents();
+    ASSERT_EQ(dialog.size(), least);
+    const QList<QWidget*> commands = dialog.findChildren<QWidget*>(QRegularExpression("^(bc|ed|lb)_"));
+    ASSERT_EQ(commands.size(), 13);
+    for (const QWidget* w : commands) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        const QRect place(w->mapTo(&dialog, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(dialog.rect().contains(place)) << place.x() << "," << place.y() << " " << place.width();
+        EXPECT_GE(w->width(), w->minimumSizeHint().width());
+    }
 }
 
 TEST(Preview, ZoomsByPercentToTheWholePageOrToTheWholeWidth)
