@@ -14,6 +14,7 @@
 #include <QRect>
 #include <QScrollBar>
 #include <QStyle>
+#include <QWheelEvent>
 #include <functional>
 #include <map>
 #include <vector>
@@ -63,6 +64,7 @@ struct DbCtrlGrid::Private {
     void moveBy(int distance);
     void moveTo(const std::function<void(data::Dataset&)>& move);
     void scrolled(int action);
+    void wheeled(QWheelEvent& event);
 
     DbCtrlGrid& grid;
     GridLink link;
@@ -75,6 +77,7 @@ struct DbCtrlGrid::Private {
     QScrollBar* scrollBar;
     int top = 1;  // the record number of the top panel
     int current = 0;
+    int wheelTurned = 0;  // in eighths of a degree, what is not yet a whole notch
     std::map<int, QStringList> copies;  // the texts of the records last read around the current one
 };
 
@@ -215,9 +218,23 @@ void DbCtrlGrid::Private::scrolled(int action)
     showPosition();
 }
 
+// One notch of the wheel, over the panels or the scroll bar, moves one record.
+void DbCtrlGrid::Private::wheeled(QWheelEvent& event)
+{
+    constexpr int notch = 120;
+    wheelTurned += event.angleDelta().y();
+    const int notches = wheelTurned / notch;
+    wheelTurned -= notches * notch;
+    if (notches != 0)
+        moveBy(-notches);
+    event.accept();
+}
+
 DbCtrlGrid::DbCtrlGrid(QWidget* parent) : QWidget(parent), d_(std::make_unique<Private>(*this))
 {
     connect(d_->scrollBar, &QAbstractSlider::actionTriggered, this, [this](int action) { d_->scrolled(action); });
+    // The bar only has three positions; turned, it would jump to the first or last record.
+    d_->scrollBar->installEventFilter(this);
     d_->rebuild();
 }
 
@@ -320,6 +337,10 @@ QSize DbCtrlGrid::sizeHint() const
 
 bool DbCtrlGrid::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == d_->scrollBar && event->type() == QEvent::Wheel) {
+        d_->wheeled(*static_cast<QWheelEvent*>(event));
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         for (const Private::Panel& p : d_->panels) {
             if (p.frame == watched) {
@@ -331,6 +352,11 @@ bool DbCtrlGrid::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void DbCtrlGrid::wheelEvent(QWheelEvent* event)
+{
+    d_->wheeled(*event);
 }
 
 void DbCtrlGrid::keyPressEvent(QKeyEvent* event)

@@ -16,7 +16,8 @@ class DbLookupComboBox;
 // Panels one under the other, one per record, around the current record. The controls
 // are declared once on the panel template; the current record's panel holds them live,
 // the other panels show read-only copies of their records' values. Clicking a panel
-// makes its record current; the arrow and page keys and the scroll bar move as well.
+// makes its record current; the arrow and page keys, the scroll bar and the wheel (one
+// record a notch) move as well.
 class DbCtrlGrid : public QWidget {
     Q_OBJECT
 public:
@@ -47,6 +48,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     struct Private;

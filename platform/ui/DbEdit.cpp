@@ -41,6 +41,9 @@ void DbEdit::showField()
         shown = hasFocus() && editable ? f->text() : f->displayText();
     if (text() != shown)
         setText(shown);
+    // A text wider than the control is read from its start, not from its tail.
+    if (!hasFocus())
+        setCursorPosition(0);
 }
 
 void DbEdit::userEdited()
@@ -79,6 +82,7 @@ void DbEdit::focusOutEvent(QFocusEvent* event)
     writeBack();
     if (!link_.isModified())
         showField();
+    setCursorPosition(0);
 }
 
 void DbEdit::keyPressEvent(QKeyEvent* event)

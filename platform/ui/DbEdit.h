@@ -14,6 +14,7 @@ namespace ui {
 // and its editing text while it has the focus; the first keystroke puts a browsed
 // record in edit; what was typed goes into the field when the control is left, when
 // Enter is pressed and before the record is posted. Escape drops what was typed.
+// Without the focus it shows its text from the first character.
 class DbEdit : public QLineEdit {
     Q_OBJECT
 public:

@@ -7,6 +7,7 @@
 #include "ui/ErrorGuard.h"
 
 #include <QStringList>
+#include <QWheelEvent>
 #include <algorithm>
 
 namespace ui {
@@ -38,6 +39,8 @@ DbLookupComboBox::DbLookupComboBox(QWidget* parent)
     : QComboBox(parent), listLink_(std::make_unique<ListLink>(listStale_))
 {
     listLink_->setDataSource(&lookupSource_);
+    // A wheel turned over the list must not give it the focus, and with it the record.
+    setFocusPolicy(Qt::StrongFocus);
     link_.showField = [this] { showField(); };
     connect(this, &QComboBox::activated, this, &DbLookupComboBox::chosen);
 }
@@ -114,6 +117,15 @@ void DbLookupComboBox::showPopup()
     if (listStale_ && !ErrorGuard::run([this] { showField(); }))
         return;
     QComboBox::showPopup();
+}
+
+void DbLookupComboBox::wheelEvent(QWheelEvent* event)
+{
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(event);
 }
 
 void DbLookupComboBox::chosen(int index)

@@ -30,6 +30,11 @@ public:
 
     void showPopup() override;
 
+protected:
+    // The wheel changes the choice only of a list that has the focus; over another one it
+    // goes to what lies under it.
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
     class ListLink;
 

@@ -6,6 +6,7 @@
 #include "ui/DbEdit.h"
 #include "ui/DbLookupComboBox.h"
 #include "ui/ScriptedDialogs.h"
+#include "ui/UserWheel.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -57,7 +58,9 @@ protected:
         nom = grid->addEdit("NOM", 80, 8, 169, 21);
         service = grid->addLookupCombo("DesignationService", 256, 8, 81, 21);
         grid->setDataSource(&ds);
-        grid->move(8, 104);
+        // Placed as the staff program's window places it.
+        grid->setGeometry(8, 104, 361, 113);
+        window.resize(381, 302);
         window.show();
         QApplication::setActiveWindow(&window);
     }
@@ -255,6 +258,46 @@ TEST_F(DbCtrlGridTest, MovesWithTheKeysAndTheScrollBar)
     EXPECT_EQ(bar->value(), bar->minimum());
     employes.last();
     EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+TEST_F(DbCtrlGridTest, EachNotchOfTheWheelMovesOneRecord)
+{
+    QScrollBar* bar = grid->findChild<QScrollBar*>();
+    ASSERT_NE(bar, nullptr);
+    const auto copyOfPanel = [this](int panel) {
+        return grid->childAt(QPoint(8 + 65 / 2, panel * panelHeight + 8 + 21 / 2));
+    };
+    struct Case {
+        const char* over;
+        std::function<QWidget*()> control;
+        int notches;
+        int eighthsPerEvent;
+        int recNo;
+    };
+    const Case cases[] = {
+        {"the bar, one notch down", [&] { return bar; }, -1, 120, 2},
+        {"the bar, one more", [&] { return bar; }, -1, 120, 3},
+        {"the bar, one notch up", [&] { return bar; }, 1, 120, 2},
+        {"the bar, two notches at once", [&] { return bar; }, -2, 240, 4},
+        {"the bar, a notch in two halves", [&] { return bar; }, -1, 60, 5},
+        {"the bar, past the end", [&] { return bar; }, -3, 120, 6},
+        {"a panel's copy, one notch up", [&] { return copyOfPanel(1); }, 1, 120, 5},
+        {"the live department list, one notch up", [&] { return service; }, 1, 120, 4},
+        {"the live name, one notch up", [&] { return nom; }, 1, 120, 3},
+    };
+    matricule->setFocus();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.over);
+        QWidget* control = c.control();
+        ASSERT_NE(control, nullptr);
+        uitest::turnWheel(*control, c.notches, c.eighthsPerEvent);
+        EXPECT_EQ(employes.recNo(), c.recNo);
+        EXPECT_EQ(employes.state(), Dataset::State::Browse);
+        EXPECT_EQ(grid->panelTexts(grid->currentPanel()).value(0), employes.fieldByName("matricule").asString());
+    }
+    EXPECT_EQ(db.rows("select codesce from employe order by matricule"),
+              (QStringList{"A1", "B2", "A1", "ZZ", "B2", "A1"}));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
 TEST_F(DbCtrlGridTest, ShowsTheDatasetItsSourceIsSwitchedTo)

@@ -267,6 +267,66 @@ TEST_F(DbEditTest, FollowsTheDatasetItsSourceIsSwitchedTo)
     EXPECT_EQ(intitule->text(), "Banque");
 }
 
+TEST_F(DbEditTest, WithoutTheFocusShowsItsTextFromTheFirstCharacter)
+{
+    const QString longTitle = QStringLiteral("Fournisseurs d'immobilisations - retenues garantie");
+    const QString typedTitle = QStringLiteral("Clients douteux ou litigieux et autres creances");
+    db.exec("insert into compte values ('404', 'Fournisseurs d''immobilisations - retenues garantie', 2)");
+    comptes.setIndexFieldNames("numCpte");
+    const auto show404 = [this] {
+        comptes.first();
+        comptes.next();
+    };
+    intitule->setGeometry(56, 48, 121, 21);
+    numero->move(88, 16);
+    ASSERT_GT(intitule->fontMetrics().horizontalAdvance(longTitle), intitule->width());
+    // Where the cursor stands on screen once painted: at the start, the first character
+    // shows at the control's left edge.
+    const auto cursorLeft = [this] {
+        intitule->grab();
+        return intitule->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"the record becomes current", show404, longTitle},
+        {"typed, then left",
+         [&] {
+             focus(intitule);
+             intitule->selectAll();
+             QTest::keyClicks(intitule, typedTitle);
+             focus(numero);
+         },
+         typedTitle},
+        {"posted, then shown again",
+         [&] {
+             comptes.post();
+             comptes.last();
+             show404();
+         },
+         typedTitle},
+        {"changed by the program",
+         [&] {
+             comptes.edit();
+             comptes.fieldByName("intituleCpte").setText(longTitle);
+         },
+         longTitle},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.act();
+        ASSERT_FALSE(intitule->hasFocus());
+        EXPECT_EQ(intitule->text(), c.shown);
+        EXPECT_EQ(intitule->cursorPosition(), 0);
+        EXPECT_LE(cursorLeft(), 4);
+    }
+    comptes.cancel();
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
 TEST(DbEditAmounts, ShowsTheMaskedTextAndEditsThePlainOne)
 {
     TestDatabase db;

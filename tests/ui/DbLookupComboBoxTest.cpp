@@ -4,6 +4,7 @@
 #include "ui/DbEdit.h"
 #include "ui/DbLookupComboBox.h"
 #include "ui/ScriptedDialogs.h"
+#include "ui/UserWheel.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -165,4 +166,43 @@ TEST_F(DbLookupComboBoxTest, ListsTheDepartmentsReadAgain)
     EXPECT_EQ(itemsOf(*combo), (QStringList{"Ventes", "Achats", "Direction", "Comptabilité"}));
     combo->hidePopup();
     EXPECT_EQ(combo->currentText(), "Ventes");
+}
+
+TEST_F(DbLookupComboBoxTest, TheWheelChangesTheDepartmentOnlyWhenTheListHasTheFocus)
+{
+    auto* nom = new ui::DbEdit(&window);
+    nom->setDataSource(&ds);
+    nom->setFieldName("NOM");
+    nom->move(0, 60);
+    nom->show();
+    struct Case {
+        const char* name;
+        int recNo;
+        bool focused;
+        int notches;
+        const char* code;
+        Dataset::State state;
+    };
+    const Case cases[] = {
+        {"not focused, one notch down", 1, false, -1, "A1", Dataset::State::Browse},
+        {"not focused, one notch up", 3, false, 1, "B2", Dataset::State::Browse},
+        {"not focused, three notches down", 1, false, -3, "A1", Dataset::State::Browse},
+        {"focused, one notch down", 1, true, -1, "B2", Dataset::State::Edit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        employes.cancel();
+        employes.setRecNo(c.recNo);
+        (c.focused ? static_cast<QWidget*>(combo) : nom)->setFocus();
+        QApplication::processEvents();
+        uitest::turnWheel(*combo, c.notches);
+        EXPECT_EQ(combo->hasFocus(), c.focused);
+        EXPECT_EQ(employes.state(), c.state);
+        EXPECT_EQ(codeSce->asString(), c.code);
+        EXPECT_EQ(combo->currentIndex(), combo->findText(employes.fieldByName("DesignationService").asString()));
+    }
+    employes.cancel();
+    EXPECT_EQ(db.rows("select matricule, codesce from employe order by matricule"),
+              (QStringList{"001|A1", "002|ZZ", "003|B2"}));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
 }
