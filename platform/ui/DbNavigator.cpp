@@ -6,6 +6,9 @@
 #include "ui/ErrorGuard.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <QToolButton>
 
 namespace ui {
@@ -61,6 +64,38 @@ private:
     DbNavigator& navigator_;
 };
 
+// A button of the row: it never takes the focus itself; the row marks the one its keys act on.
+class DbNavigator::RowButton : public QToolButton {
+public:
+    explicit RowButton(QWidget* parent) : QToolButton(parent) { setFocusPolicy(Qt::NoFocus); }
+
+    void setMarked(bool marked)
+    {
+        if (marked_ == marked)
+            return;
+        marked_ = marked;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QToolButton::paintEvent(event);
+        if (!marked_)
+            return;
+        QStylePainter painter(this);
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.state |= QStyle::State_KeyboardFocusChange;
+        option.rect = rect().adjusted(3, 3, -3, -3);
+        option.backgroundColor = palette().color(QPalette::Button);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+    }
+
+private:
+    bool marked_ = false;
+};
+
 DbNavigator::Buttons DbNavigator::allButtons()
 {
     Buttons all;
@@ -75,14 +110,15 @@ DbNavigator::DbNavigator(QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    setFocusPolicy(Qt::TabFocus);
     for (size_t i = 0; i < looks().size(); ++i) {
         const Look& look = looks()[i];
-        auto* b = new QToolButton(this);
+        auto* b = new RowButton(this);
         b->setText(look.glyph);
         b->setToolTip(look.tip);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         row->addWidget(b);
-        connect(b, &QToolButton::clicked, this, [this, which = look.button] { clicked(which); });
+        connect(b, &QAbstractButton::clicked, this, [this, which = look.button] { clicked(which); });
         buttons_[i] = b;
     }
     updateButtons();
@@ -104,11 +140,65 @@ void DbNavigator::setVisibleButtons(Buttons buttons)
 {
     visible_ = buttons;
     updateButtons();
+    stepKeyButton(0);
 }
 
 QAbstractButton* DbNavigator::button(Button which) const
 {
     return buttons_[slotOf(which)];
+}
+
+DbNavigator::Button DbNavigator::keyButton() const
+{
+    return looks()[keySlot_].button;
+}
+
+void DbNavigator::stepKeyButton(int step)
+{
+    const int count = int(looks().size());
+    const auto shown = [this](int slot) { return visible_.testFlag(looks()[size_t(slot)].button); };
+    int slot = int(keySlot_);
+    // A button hidden meanwhile gives way to the first shown one.
+    if (!shown(slot)) {
+        slot = 0;
+        while (slot < count - 1 && !shown(slot))
+            ++slot;
+    }
+    for (int next = slot + step; next >= 0 && next < count && step != 0; next += step) {
+        if (shown(next)) {
+            slot = next;
+            break;
+        }
+    }
+    keySlot_ = size_t(slot);
+    for (size_t i = 0; i < buttons_.size(); ++i)
+        buttons_[i]->setMarked(hasFocus() && i == keySlot_);
+}
+
+void DbNavigator::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left: stepKeyButton(-1); break;
+    case Qt::Key_Right: stepKeyButton(1); break;
+    case Qt::Key_Space:
+        if (buttons_[keySlot_]->isEnabled())
+            clicked(keyButton());
+        break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    event->accept();
+}
+
+void DbNavigator::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    stepKeyButton(0);
+}
+
+void DbNavigator::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    stepKeyButton(0);
 }
 
 void DbNavigator::updateButtons()
@@ -120,14 +210,14 @@ void DbNavigator::updateButtons()
     const bool browsing = active && !editing;
     const bool modifiable = browsing && d->canModify();
     const bool hasRecord = active && !d->isEmpty();
-    // A dataset that cannot change offers the moves and a fresh reading only.
+    // A dataset that cannot change offers the moves only.
     const auto enabled = [&](Button b) {
         switch (b) {
         case First:
         case Prior: return browsing && d->recNo() > 1;
         case Next:
         case Last: return browsing && !d->eof();
-        case Refresh: return browsing;
+        case Refresh:
         case Insert: return modifiable;
         case Delete:
         case Edit: return modifiable && hasRecord;

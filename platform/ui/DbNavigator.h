@@ -15,7 +15,9 @@ namespace ui {
 
 // A row of buttons that move through and change the records of a data source's dataset,
 // each enabled only when its action makes sense in the dataset's state. Deleting asks
-// for confirmation first; every action's error goes to the error box.
+// for confirmation first; every action's error goes to the error box. The row is one
+// stop of its window's tab order: there the left and right keys pick a button and the
+// space bar presses it.
 class DbNavigator : public QWidget {
     Q_OBJECT
 public:
@@ -45,16 +47,27 @@ public:
     void setVisibleButtons(Buttons buttons);
     Buttons visibleButtons() const { return visible_; }
     QAbstractButton* button(Button which) const;
+    // The button the keys act on.
+    Button keyButton() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     class Link;
+    class RowButton;
 
     void updateButtons();
     void clicked(Button which);
+    // Moves the keys' button by step among the shown ones, and marks it while the row has the focus.
+    void stepKeyButton(int step);
 
     std::unique_ptr<Link> link_;
-    std::array<QAbstractButton*, 10> buttons_{};
+    std::array<RowButton*, 10> buttons_{};
     Buttons visible_;
+    size_t keySlot_ = 0;
 };
 
 } // namespace ui

@@ -1,6 +1,8 @@
 #include "data/DataSource.h"
+#include "data/Query.h"
 #include "data/Table.h"
 #include "support/TestDatabase.h"
+#include "ui/DbEdit.h"
 #include "ui/DbNavigator.h"
 #include "ui/ScriptedDialogs.h"
 
@@ -70,6 +72,12 @@ TEST_F(DbNavigatorTest, EnablesTheButtonsThatMakeSenseInEachState)
     lectureSeule.setDatabaseName("maBase");
     lectureSeule.setTableName("COMPTE");
     lectureSeule.setReadOnly(true);
+    data::Query soldes;
+    soldes.setDatabaseName("maBase");
+    soldes.setSql({"select numcpte from compte"});
+    data::Query vide;
+    vide.setDatabaseName("maBase");
+    vide.setSql({"select numcpte from compte where numcpte = 'aucun'"});
 
     struct Case {
         const char* state;
@@ -87,7 +95,9 @@ TEST_F(DbNavigatorTest, EnablesTheButtonsThatMakeSenseInEachState)
         {"back at the first record", [&] { comptes.last(); comptes.first(); }, "next last insert delete edit refresh"},
         {"empty", [&] { ecritures.open(); ds.setDataset(&ecritures); }, "insert refresh"},
         {"read-only", [&] { lectureSeule.open(); ds.setDataset(&lectureSeule); lectureSeule.next(); },
-         "first prior next last refresh"},
+         "first prior next last"},
+        {"a query's result", [&] { soldes.open(); ds.setDataset(&soldes); soldes.next(); }, "first prior next last"},
+        {"an empty query's result", [&] { vide.open(); ds.setDataset(&vide); }, ""},
         {"edit", [&] { comptes.edit(); }, "post cancel"},
         {"insert", [&] { comptes.insert(); }, "post cancel"},
         {"after a cancel", [&] { comptes.edit(); comptes.cancel(); }, "next last insert delete edit refresh"},
@@ -199,4 +209,60 @@ TEST_F(DbNavigatorTest, ShowsTheChosenButtonsInTheirOrderWithFrenchTips)
     EXPECT_EQ(tips(), "Premier,Précédent,Suivant,Dernier");
     nav.setVisibleButtons(DbNavigator::allButtons() & ~DbNavigator::Buttons(DbNavigator::Insert));
     EXPECT_EQ(tips(), "Premier,Précédent,Suivant,Dernier,Supprimer,Modifier,Enregistrer,Annuler,Rafraîchir");
+}
+
+TEST_F(DbNavigatorTest, IsOneStopOfTheTabOrderWhereTheArrowsPickAButtonAndSpacePressesIt)
+{
+    QWidget window;
+    auto* before = new ui::DbEdit(&window);
+    auto* row = new DbNavigator(&window);
+    auto* after = new ui::DbEdit(&window);
+    row->setGeometry(0, 30, 240, 25);
+    after->move(0, 60);
+    row->setDataSource(&ds);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    before->setFocus();
+    QApplication::processEvents();
+
+    struct Step {
+        const char* key;
+        Qt::Key press;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* focused;
+        DbNavigator::Button keyButton;
+        int recNo;
+    };
+    const Step steps[] = {
+        {"tab into the row", Qt::Key_Tab, Qt::NoModifier, row, DbNavigator::First, 1},
+        {"right", Qt::Key_Right, Qt::NoModifier, row, DbNavigator::Prior, 1},
+        {"right again", Qt::Key_Right, Qt::NoModifier, row, DbNavigator::Next, 1},
+        {"space", Qt::Key_Space, Qt::NoModifier, row, DbNavigator::Next, 2},
+        {"space again", Qt::Key_Space, Qt::NoModifier, row, DbNavigator::Next, 3},
+        {"left", Qt::Key_Left, Qt::NoModifier, row, DbNavigator::Prior, 3},
+        {"space on prior", Qt::Key_Space, Qt::NoModifier, row, DbNavigator::Prior, 2},
+        {"tab out of the row", Qt::Key_Tab, Qt::NoModifier, after, DbNavigator::Prior, 2},
+        {"back into the row", Qt::Key_Backtab, Qt::ShiftModifier, row, DbNavigator::Prior, 2},
+        {"back out of the row", Qt::Key_Backtab, Qt::ShiftModifier, before, DbNavigator::Prior, 2},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.key);
+        QTest::keyClick(QApplication::focusWidget(), s.press, s.modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), s.focused);
+        EXPECT_EQ(row->keyButton(), s.keyButton);
+        EXPECT_EQ(comptes.recNo(), s.recNo);
+    }
+
+    // Only shown buttons are picked: without prior, right goes from first to next.
+    row->setVisibleButtons(DbNavigator::First | DbNavigator::Next | DbNavigator::Last);
+    EXPECT_EQ(row->keyButton(), DbNavigator::First);
+    row->setFocus();
+    QTest::keyClick(row, Qt::Key_Right);
+    EXPECT_EQ(row->keyButton(), DbNavigator::Next);
+    QTest::keyClick(row, Qt::Key_Right);
+    QTest::keyClick(row, Qt::Key_Right);
+    EXPECT_EQ(row->keyButton(), DbNavigator::Last);
+    QTest::keyClick(row, Qt::Key_Space);
+    EXPECT_TRUE(comptes.eof());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
 }
