@@ -8,7 +8,7 @@ TF_::TF_(QObject* owner) : ui::Form(owner), ds(new data::DataSource(this))
 {
     ds->setObjectName(QStringLiteral("ds"));
     setWindowTitle(QStringLiteral("Fiche"));
-    resize(493, 230);
+    setSizePx(493, 230);
 }
 
 void TF_::FormCreate(QObject*)

@@ -25,14 +25,21 @@ void Form::FormDestroy(QObject*) {}
 void Form::setGeometryPx(int left, int top, int width, int height)
 {
     move(left, top);
-    resize(width, height);
+    setSizePx(width, height);
+}
+
+void Form::setSizePx(int width, int height)
+{
+    constexpr int borderPx = 4;
+    constexpr int captionPx = 19;
+    resize(width - 2 * borderPx, height - captionPx - 2 * borderPx);
 }
 
 QFont Form::classicFont()
 {
-    QFont font(QStringLiteral("Sans Serif"));
+    QFont font(QStringLiteral("Liberation Sans"));
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
+    font.setPixelSize(10);
     return font;
 }
 

@@ -30,11 +30,17 @@ public:
     virtual void FormShow(QObject* sender);
     virtual void FormDestroy(QObject* sender);
 
-    // Places the window's top-left corner at left, top of the screen and gives its
-    // inside width × height, in pixels as the programs state them.
+    // Places the window's frame at left, top of the screen and sizes it, in pixels as the
+    // programs state them (see setSizePx).
     void setGeometryPx(int left, int top, int width, int height);
+    // width × height is the window's outer size on the desktop the layouts were drawn on,
+    // border and caption included: the inside, where the controls stand, is that less a
+    // border of 4 pixels on each side and a caption of 19. The desktop's own frame goes
+    // around that inside, so the controls keep the margins they were laid out with.
+    void setSizePx(int width, int height);
 
-    // "MS Sans Serif" 8 points, the programs' font: the desktop's sans serif font at 11 pixels.
+    // "MS Sans Serif" 8 points, the programs' font: Liberation Sans, metric-compatible with
+    // Arial, at the 10 pixels that give the captions the widths the layouts leave them.
     static QFont classicFont();
 
     // Showing a hidden window runs FormShow first; showing a visible one only brings it

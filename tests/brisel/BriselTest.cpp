@@ -115,7 +115,8 @@ TEST(Brisel, WithoutItsDatabaseShowsTheErrorThenTheWindowFicheAndEndsCleanly)
                                         EXPECT_TRUE(F_->isVisible());
                                         EXPECT_FALSE(R_->isVisible());
                                         EXPECT_EQ(F_->windowTitle(), QStringLiteral("Fiche"));
-                                        EXPECT_EQ(F_->size(), QSize(493, 230));
+                                        // 493 × 230 outside, less the border and the caption.
+                                        EXPECT_EQ(F_->size(), QSize(493 - 8, 230 - 27));
                                     },
                                     [] { F_->close(); }});
     EXPECT_EQ(exitCode, 0);
@@ -182,9 +183,10 @@ TEST(Brisel, FicheIsAnEmptyWindowOnTheButtonFaceInTheClassicFont)
     QObject owner;
     TF_* fiche = ui::Form::create<TF_>(&owner);
     EXPECT_EQ(fiche->windowTitle(), QStringLiteral("Fiche"));
-    EXPECT_EQ(fiche->size(), QSize(493, 230));
+    EXPECT_EQ(fiche->size(), QSize(493 - 8, 230 - 27));
     EXPECT_EQ(fiche->palette().color(QPalette::Window), fiche->palette().color(QPalette::Button));
-    EXPECT_EQ(QFontInfo(fiche->font()).pixelSize(), 11);
+    EXPECT_EQ(QFontInfo(fiche->font()).family(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(QFontInfo(fiche->font()).pixelSize(), 10);
     EXPECT_EQ(fiche->ds->objectName(), QStringLiteral("ds"));
     EXPECT_EQ(fiche->ds->dataset(), nullptr);
     fiche->show();
