@@ -89,8 +89,9 @@ void Application::adopt(Component& component, QObject& object, Form* window, std
 
 bool Application::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != mainWindow_ || event->type() != QEvent::Close)
-        return false;
+    // Only the main window is watched; it is not asked who it is, since it may be going.
+    if (event->type() != QEvent::Close)
+        return QObject::eventFilter(watched, event);
     for (const Made& m : made_) {
         if (m.object && !PendingEdits::post(*m.object)) {
             event->ignore();

@@ -311,7 +311,8 @@ TEST_F(GroupedListing, ItemsTakeTheirFontSizeAndWrapWhenAsked)
         note->autoSize = c.autoSize;
         note->wordWrap = c.wordWrap;
         note->widthMm = c.widthMm;
-        const reporttest::Placed p = find(rp.prepare(), note->caption);
+        const report::PreparedPages pages = rp.prepare();
+        const reporttest::Placed p = find(pages, note->caption);
         ASSERT_TRUE(p.text);
         EXPECT_EQ(p.text->font.family(), "Arial");
         EXPECT_EQ(p.text->font.pointSize(), 12);
