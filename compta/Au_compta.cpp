@@ -1,0 +1,82 @@
+#include "Au_compta.h"
+
+#include "Cu_compte.h"
+#include "Cu_ecriture.h"
+#include "Cu_mouvement.h"
+#include "Fu_compte.h"
+#include "Fu_ecriture.h"
+#include "Fu_grandLivre.h"
+#include "data/Connection.h"
+#include "data/StoredProc.h"
+#include "ui/Dialogs.h"
+
+#include <QFile>
+
+TA_compta* A_compta = nullptr;
+
+namespace {
+
+QString schemaScript()
+{
+    QFile script(QStringLiteral(":/compta/schema.sql"));
+    script.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(script.readAll());
+}
+
+} // namespace
+
+TA_compta::TA_compta(QObject* owner)
+    : ui::DataModule(owner), db(new data::Connection(this)), ps_resultat(new data::StoredProc(this))
+{
+    db->setObjectName(QStringLiteral("db"));
+    db->setAliasName(QStringLiteral("IBCompta"));
+    db->setDatabaseName(QStringLiteral("maBase"));
+    // Without any settings yet, the books are made on first start in the user's data folder.
+    db->setDefaultSchema(schemaScript());
+
+    ps_resultat->setObjectName(QStringLiteral("ps_resultat"));
+    ps_resultat->setDatabaseName(QStringLiteral("maBase"));
+    ps_resultat->setProcName(QStringLiteral("RESULTAT"));
+}
+
+// The connection opens while the module is being made: the windows and reports made
+// after it open their controllers' datasets on it at once.
+void TA_compta::DataModuleCreate(QObject*)
+{
+    db->open();
+}
+
+void TA_compta::DataModuleDestroy(QObject*)
+{
+    db->close();
+}
+
+void TA_compta::planComptes()
+{
+    F_compte->show();
+}
+
+void TA_compta::ecritures()
+{
+    F_ecriture->ecriture->rafraichir();
+    // Accounts made in the chart since the last time are offered for the new lines.
+    F_ecriture->mouvement->compte->rafraichir();
+    F_ecriture->mouvement->synchroEcriture(F_ecriture->ds_ecriture);
+    F_ecriture->mouvement->trier(QStringLiteral("credit"));
+    F_ecriture->show();
+}
+
+void TA_compta::verifierEcriture()
+{
+    const bool juste = F_ecriture->ecriture->verifier();
+    ui::Dialogs::current().message(juste ? QStringLiteral("Ecriture correcte") : QStringLiteral("Ecriture incorrecte"));
+}
+
+void TA_compta::grandLivre()
+{
+    F_grandLivre->compte->utiliserSoldes();
+    F_grandLivre->mouvement->utiliserAvecEcrCpte();
+    F_grandLivre->mouvement->synchroCompte(F_grandLivre->ds_compte);
+    F_grandLivre->mouvement->trier(QStringLiteral("numEcr"));
+    F_grandLivre->show();
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ui/DataModule.h"
+
+namespace data {
+class Connection;
+class StoredProc;
+} // namespace data
+
+// The accounting program's application module: it owns the one connection to the
+// books, open from its creation to its destruction, and carries the actions that the
+// menu's buttons and the entry window call. Window actions are in this unit; the
+// report actions in Au_comptaEtats.cpp; the year-end work in Au_comptaFinExercice.cpp.
+class TA_compta : public ui::DataModule {
+    Q_OBJECT
+public:
+    explicit TA_compta(QObject* owner);
+
+    data::Connection* db;
+    data::StoredProc* ps_resultat;
+
+    void DataModuleCreate(QObject* sender) override;
+    void DataModuleDestroy(QObject* sender) override;
+
+    void planComptes();
+    void ecritures();
+    void verifierEcriture();
+    void grandLivre();
+    void journal();
+    void balance();
+    void compteResultat();
+    void bilan();
+    void bilanFinal();
+    void regroupement();
+    void balanceApres();
+    void reouverture();
+};
+
+extern TA_compta* A_compta;

@@ -1,0 +1,91 @@
+#include "Fu_ecriture.h"
+
+#include "Au_compta.h"
+#include "Controles.h"
+#include "Cu_ecriture.h"
+#include "Cu_mouvement.h"
+#include "data/DataSource.h"
+#include "ui/DbCtrlGrid.h"
+#include "ui/DbEdit.h"
+#include "ui/DbLookupComboBox.h"
+#include "ui/DbNavigator.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+TF_ecriture* F_ecriture = nullptr;
+
+TF_ecriture::TF_ecriture(QObject* owner)
+    : ui::Form(owner), ds_ecriture(new data::DataSource(this)), ds_mouvement(new data::DataSource(this))
+{
+    setObjectName(QStringLiteral("F_ecriture"));
+    ds_ecriture->setObjectName(QStringLiteral("ds_ecriture"));
+    ds_mouvement->setObjectName(QStringLiteral("ds_mouvement"));
+    setWindowTitle(QStringLiteral("Saisie des écritures"));
+    setGeometryPx(292, 178, 523, 431);
+
+    Panel1 = compta::panneau(this, "Panel1", 16, 8, 489, 129, QFrame::Raised);
+    Label1 = compta::etiquette(Panel1, "Label1", QStringLiteral("Numéro"), 16, 16);
+    Label2 = compta::etiquette(Panel1, "Label2", QStringLiteral("Date"), 16, 40);
+    Label3 = compta::etiquette(Panel1, "Label3", QStringLiteral("Libellé"), 16, 64);
+    // The number comes from the books when the entry is made: it is shown, never typed.
+    dbe_numEcr = compta::saisie(Panel1, "dbe_numEcr", ds_ecriture, QStringLiteral("NUMECR"), 64, 8, 97);
+    dbe_numEcr->setReadOnly(true);
+    dbe_numEcr->setTabStop(false);
+    dbe_dateEcr = compta::saisie(Panel1, "dbe_dateEcr", ds_ecriture, QStringLiteral("DATEECR"), 64, 32, 97);
+    dbe_libelleEcr = compta::saisie(Panel1, "dbe_libelleEcr", ds_ecriture, QStringLiteral("LIBELLEECR"), 64, 56, 313);
+    nv_ecriture = new ui::DbNavigator(Panel1);
+    nv_ecriture->setObjectName(QStringLiteral("nv_ecriture"));
+    nv_ecriture->setDataSource(ds_ecriture);
+    nv_ecriture->setGeometry(16, 96, 240, 25);
+    bc_verifier = new QPushButton(QStringLiteral("Vérifier l'écriture"), Panel1);
+    bc_verifier->setObjectName(QStringLiteral("bc_verifier"));
+    bc_verifier->setGeometry(304, 96, 121, 25);
+    connectAction(bc_verifier, &QPushButton::clicked, [this] { bc_verifierClick(); });
+
+    Panel2 = compta::panneau(this, "Panel2", 16, 144, 489, 249, QFrame::Raised);
+    Label7 = compta::etiquette(Panel2, "Label7", QStringLiteral("Compte"), 24, 4);
+    Label8 = compta::etiquette(Panel2, "Label8", QStringLiteral("Débit"), 312, 4);
+    Label9 = compta::etiquette(Panel2, "Label9", QStringLiteral("Crédit"), 422, 4);
+    DBCtrlGrid1 = new ui::DbCtrlGrid(Panel2);
+    DBCtrlGrid1->setObjectName(QStringLiteral("DBCtrlGrid1"));
+    DBCtrlGrid1->setGeometry(8, 19, 473, 190);
+    DBCtrlGrid1->setRowCount(5);
+    DBCtrlGrid1->setPanelSize(457, 38);
+    DBCtrlGrid1->setDataSource(ds_mouvement);
+    lb_compteMvt = DBCtrlGrid1->addLookupCombo(QStringLiteral("IntituleCompte"), 8, 8, 217, 21);
+    lb_compteMvt->setObjectName(QStringLiteral("lb_compteMvt"));
+    dbe_debitMvt = DBCtrlGrid1->addEdit(QStringLiteral("DEBIT"), 232, 8, 105, 21);
+    dbe_debitMvt->setObjectName(QStringLiteral("dbe_debitMvt"));
+    dbe_creditMvt = DBCtrlGrid1->addEdit(QStringLiteral("CREDIT"), 344, 8, 105, 21);
+    dbe_creditMvt->setObjectName(QStringLiteral("dbe_creditMvt"));
+    nv_mouvement = new ui::DbNavigator(Panel2);
+    nv_mouvement->setObjectName(QStringLiteral("nv_mouvement"));
+    nv_mouvement->setDataSource(ds_mouvement);
+    nv_mouvement->setGeometry(8, 216, 240, 25);
+}
+
+void TF_ecriture::FormCreate(QObject*)
+{
+    ecriture = ui::DataModule::create<TC_ecriture>(this);
+    mouvement = ui::DataModule::create<TC_mouvement>(this);
+}
+
+void TF_ecriture::FormShow(QObject*)
+{
+    ds_ecriture->setDataset(ecriture->ensembleCourant());
+    ds_mouvement->setDataset(mouvement->ensembleCourant());
+}
+
+void TF_ecriture::FormDestroy(QObject*)
+{
+    ecriture->free();
+    ecriture = nullptr;
+    mouvement->free();
+    mouvement = nullptr;
+}
+
+void TF_ecriture::bc_verifierClick()
+{
+    A_compta->verifierEcriture();
+}

@@ -1,0 +1,259 @@
+#include "Au_compta.h"
+#include "Cu_compte.h"
+#include "Cu_ecriture.h"
+#include "Cu_mouvement.h"
+#include "Fu_compte.h"
+#include "Fu_ecriture.h"
+#include "Fu_grandLivre.h"
+
+#include "data/AliasSettings.h"
+#include "data/Dataset.h"
+#include "data/Messages.h"
+#include "support/EnvironmentGuard.h"
+#include "support/TestDatabase.h"
+#include "ui/DbCtrlGrid.h"
+#include "ui/DbEdit.h"
+#include "ui/DbLookupComboBox.h"
+#include "ui/DbNavigator.h"
+#include "ui/DbRadioGroup.h"
+#include "ui/ScriptedDialogs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using testsupport::TestDatabase;
+using testsupport::UserHome;
+
+namespace {
+
+// The books a bookkeeper keeps through the program's windows: the alias "IBCompta"
+// points at them; the test reads them back through a connection of its own.
+class Fenetres : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* sql : {"insert into compte values ('101', 'Capital', 2)",
+                                "insert into compte values ('512', 'Banque', 1)",
+                                "insert into compte values ('606', 'Achats', 3)",
+                                "insert into compte values ('706', 'Ventes', 4)"})
+            books.exec(QString::fromLatin1(sql));
+        data::AliasSettings::write(QStringLiteral("IBCompta"), {books.path(), QStringLiteral("SYSDBA"), QString()});
+        A_compta = ui::DataModule::create<TA_compta>(nullptr);
+        ASSERT_FALSE(A_compta->creationFailed());
+        F_compte = ui::Form::create<TF_compte>(nullptr);
+        F_ecriture = ui::Form::create<TF_ecriture>(nullptr);
+        F_grandLivre = ui::Form::create<TF_grandLivre>(nullptr);
+    }
+    void TearDown() override
+    {
+        for (ui::Form* f : std::initializer_list<ui::Form*>{F_grandLivre, F_ecriture, F_compte})
+            f->free();
+        A_compta->free();
+        F_grandLivre = nullptr;
+        F_ecriture = nullptr;
+        F_compte = nullptr;
+        A_compta = nullptr;
+    }
+
+    // Clicks a navigator's button as the user does.
+    static void press(ui::DbNavigator* navigator, ui::DbNavigator::Button which)
+    {
+        QAbstractButton* b = navigator->button(which);
+        ASSERT_TRUE(b->isEnabled()) << b->toolTip().toStdString();
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+
+    // Types into an edit: the focus, what it holds selected, the keys, then Tab away.
+    static void type(QWidget* edit, const QString& text)
+    {
+        edit->setFocus();
+        QApplication::processEvents();
+        if (auto* line = qobject_cast<QLineEdit*>(edit))
+            line->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+
+    // Clicks a radio button on its circle, as the user does.
+    static void tick(ui::DbRadioGroup* group, int index)
+    {
+        QAbstractButton* b = group->button(index);
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+    }
+
+    // Picks an account by its title in the live line's list, with the keyboard.
+    static void choose(ui::DbLookupComboBox* combo, const QString& title)
+    {
+        combo->setFocus();
+        QApplication::processEvents();
+        combo->showPopup();
+        combo->hidePopup();
+        const int at = combo->findText(title);
+        ASSERT_GE(at, 0) << title.toStdString();
+        QTest::keyClick(combo, Qt::Key_Home);
+        for (int i = 0; i < at; ++i)
+            QTest::keyClick(combo, Qt::Key_Down);
+    }
+
+    // The live line of the entry window's grid: its account list and amounts.
+    ui::DbLookupComboBox* liveCombo() const { return F_ecriture->DBCtrlGrid1->findChildren<ui::DbLookupComboBox*>().value(0); }
+
+    UserHome user;
+    ui::ScriptedDialogs dialogs;
+    TestDatabase books{QStringLiteral("compta/schema.sql"), QStringLiteral("verification")};
+};
+
+} // namespace
+
+TEST_F(Fenetres, TheChartOfAccountsIsKeptThroughItsWindow)
+{
+    A_compta->planComptes();
+    ASSERT_TRUE(F_compte->isVisible());
+    QApplication::processEvents();
+    EXPECT_EQ(F_compte->windowTitle(), "Plan de comptes");
+    EXPECT_EQ(F_compte->dbe_numCompte->text(), "101");
+    EXPECT_EQ(F_compte->DBRadioGroup1->itemIndex(), 1);
+
+    press(F_compte->nv_compte, ui::DbNavigator::Insert);
+    type(F_compte->dbe_numCompte, "411");
+    type(F_compte->dbe_intitule, "Clients");
+    tick(F_compte->DBRadioGroup1, 0);
+    press(F_compte->nv_compte, ui::DbNavigator::Post);
+    EXPECT_EQ(books.rows("select numcpte, intitulecpte, typecpte from compte where numcpte = '411'"),
+              QStringList{"411|Clients|1"});
+
+    // Each type is stored as its number, and a type of no button selects none.
+    const QStringList types = {"Actif", "Passif", "Charges", "Produits"};
+    for (int i : {1, 2, 3, 0, 2}) {
+        tick(F_compte->DBRadioGroup1, i);
+        press(F_compte->nv_compte, ui::DbNavigator::Post);
+        EXPECT_EQ(books.scalar("select typecpte from compte where numcpte = '411'").toInt(), i + 1) << types[i].toStdString();
+    }
+    books.exec("update compte set typecpte = 7 where numcpte = '512'");
+    press(F_compte->nv_compte, ui::DbNavigator::Refresh);
+    F_compte->compte->ensembleCourant()->first();
+    QStringList shown;
+    for (int i = 0; i < 5; ++i) {
+        shown << F_compte->dbe_numCompte->text() + ":" + QString::number(F_compte->DBRadioGroup1->itemIndex());
+        F_compte->compte->ensembleCourant()->next();
+    }
+    EXPECT_EQ(shown, QStringList({"101:1", "411:2", "512:-1", "606:2", "706:3"}));
+
+    // An account without a number is refused and stays in edit.
+    press(F_compte->nv_compte, ui::DbNavigator::Insert);
+    type(F_compte->dbe_intitule, "Sans numero");
+    QTest::mouseClick(F_compte->nv_compte->button(ui::DbNavigator::Post), Qt::LeftButton);
+    EXPECT_EQ(dialogs.shown.value(0), "error: " + data::msg::requiredField.arg("NUMCPTE"));
+    EXPECT_EQ(F_compte->compte->ensembleCourant()->state(), data::Dataset::State::Insert);
+}
+
+TEST_F(Fenetres, AnEntryIsTypedWithItsLinesAndChecked)
+{
+    A_compta->ecritures();
+    ASSERT_TRUE(F_ecriture->isVisible());
+    press(F_ecriture->nv_ecriture, ui::DbNavigator::Insert);
+    // The number is drawn from the books before anything is posted.
+    const QString numero = F_ecriture->dbe_numEcr->text();
+    EXPECT_FALSE(numero.isEmpty());
+    EXPECT_TRUE(F_ecriture->dbe_numEcr->isReadOnly());
+    type(F_ecriture->dbe_dateEcr, "15/01/2024");
+    type(F_ecriture->dbe_libelleEcr, "Achat de fournitures");
+    press(F_ecriture->nv_ecriture, ui::DbNavigator::Post);
+    EXPECT_EQ(books.rows("select numecr, dateecr, libelleecr from ecriture"),
+              QStringList{numero + "|2024-01-15|Achat de fournitures"});
+
+    const struct {
+        const char* compte;
+        const char* debit;
+        const char* credit;
+    } lignes[] = {{"Banque", "", "100"}, {"Achats", "100", ""}};
+    for (const auto& l : lignes) {
+        press(F_ecriture->nv_mouvement, ui::DbNavigator::Insert);
+        choose(liveCombo(), l.compte);
+        if (*l.debit)
+            type(F_ecriture->DBCtrlGrid1->findChildren<ui::DbEdit*>(QStringLiteral("dbe_debitMvt")).value(0), l.debit);
+        if (*l.credit)
+            type(F_ecriture->DBCtrlGrid1->findChildren<ui::DbEdit*>(QStringLiteral("dbe_creditMvt")).value(0), l.credit);
+        press(F_ecriture->nv_mouvement, ui::DbNavigator::Post);
+    }
+    EXPECT_EQ(books.rows("select numecr, numcpte, debit, credit from mouvement order by numcpte"),
+              QStringList({numero + "|512|0|100", numero + "|606|100|0"}));
+
+    QTest::mouseClick(F_ecriture->bc_verifier, Qt::LeftButton);
+    EXPECT_EQ(dialogs.shown, QStringList{"message: Ecriture correcte"});
+
+    // Shown again, the debit lines come before the credit lines.
+    A_compta->ecritures();
+    EXPECT_EQ(F_ecriture->DBCtrlGrid1->panelTexts(0).value(0), "Achats");
+    EXPECT_EQ(F_ecriture->DBCtrlGrid1->panelTexts(1).value(0), "Banque");
+
+    books.exec("update mouvement set credit = 90 where numcpte = '512'");
+    QTest::mouseClick(F_ecriture->bc_verifier, Qt::LeftButton);
+    EXPECT_EQ(dialogs.shown.value(1), "message: Ecriture incorrecte");
+}
+
+TEST_F(Fenetres, TheVerdictNeedsAnEntryAndAnEntryWithoutLinesIsCorrect)
+{
+    A_compta->ecritures();
+    QTest::mouseClick(F_ecriture->bc_verifier, Qt::LeftButton);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].startsWith("error: ")) << dialogs.shown[0].toStdString();
+
+    books.exec("insert into ecriture values (1, '2024-01-10', 'Sans lignes')");
+    A_compta->ecritures();
+    QTest::mouseClick(F_ecriture->bc_verifier, Qt::LeftButton);
+    EXPECT_EQ(dialogs.shown.value(1), "message: Ecriture correcte");
+}
+
+TEST_F(Fenetres, AnAccountMadeInTheChartIsOfferedForNewLinesAtTheNextEcritures)
+{
+    books.exec("insert into ecriture values (1, '2024-01-10', 'Vente')");
+    A_compta->ecritures();
+    A_compta->planComptes();
+    press(F_compte->nv_compte, ui::DbNavigator::Insert);
+    type(F_compte->dbe_numCompte, "411");
+    type(F_compte->dbe_intitule, "Clients");
+    press(F_compte->nv_compte, ui::DbNavigator::Post);
+
+    A_compta->ecritures();
+    press(F_ecriture->nv_mouvement, ui::DbNavigator::Insert);
+    ui::DbLookupComboBox* combo = liveCombo();
+    combo->showPopup();
+    combo->hidePopup();
+    EXPECT_GE(combo->findText("Clients"), 0);
+}
+
+TEST_F(Fenetres, TheLedgerFollowsTheAccountInNumberOrderAndTakesNoTyping)
+{
+    books.exec("insert into ecriture values (1, '2024-01-10', 'Vente')");
+    books.exec("insert into ecriture values (2, '2024-01-12', 'Achat')");
+    books.exec("insert into mouvement values (2, '512', 0, 40.5)");
+    books.exec("insert into mouvement values (2, '606', 40.5, 0)");
+    books.exec("insert into mouvement values (1, '512', 900, 0)");
+    books.exec("insert into mouvement values (1, '706', 0, 900)");
+    A_compta->grandLivre();
+    ASSERT_TRUE(F_grandLivre->isVisible());
+
+    QStringList seen;
+    for (int i = 0; i < 4; ++i) {
+        QStringList movements;
+        for (int p = 0; p < 3; ++p)
+            if (const QString numero = F_grandLivre->DBCtrlGrid1->panelTexts(p).value(0); !numero.isEmpty())
+                movements << numero;
+        seen << QStringList{F_grandLivre->dbe_numCpte->text(), F_grandLivre->dbe_sommeDebit->text(),
+                            F_grandLivre->dbe_soldeCrediteur->text(), movements.join(",")}
+                    .join("|");
+        if (i < 3)
+            press(F_grandLivre->nv_compte, ui::DbNavigator::Next);
+    }
+    // Amounts through the mask "# ##0.00 F", whose first space is copied where it stands.
+    EXPECT_EQ(seen, QStringList({"101|||", "512| 900,00 F||1,2", "606| 40,50 F||2", "706| 0,00 F| 900,00 F|1"}));
+
+    EXPECT_FALSE(F_grandLivre->nv_compte->button(ui::DbNavigator::Insert)->isVisible());
+    F_grandLivre->dbe_intituleCpte->setFocus();
+    QTest::keyClicks(F_grandLivre->dbe_intituleCpte, "x");
+    EXPECT_EQ(F_grandLivre->compte->ensembleCourant()->state(), data::Dataset::State::Browse);
+}
