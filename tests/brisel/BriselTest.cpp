@@ -10,8 +10,8 @@
 #include "data/Messages.h"
 #include "data/Table.h"
 #include "report/Report.h"
-#include "support/EndWatch.h"
 #include "support/EnvironmentGuard.h"
+#include "support/EventTurns.h"
 #include "support/Isql.h"
 #include "support/TestDatabase.h"
 #include "ui/Dialogs.h"
@@ -25,7 +25,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -80,22 +79,9 @@ private:
     }
 };
 
-// Runs brisel as main() does, with each step in a turn of its own of the event loop.
 int runBrisel(const std::vector<std::function<void()>>& steps)
 {
-    QObject context;
-    size_t next = 0;
-    std::function<void()> turn = [&] {
-        if (next == steps.size())
-            return;
-        steps[next++]();
-        QTimer::singleShot(0, &context, [&turn] { turn(); });
-    };
-    QTimer::singleShot(0, &context, [&] {
-        new testsupport::EndWatch(*F_, "\"Fiche\"");
-        turn();
-    });
-    return brisel::run();
+    return testsupport::runInTurns(brisel::run, [] { return F_; }, "\"Fiche\"", steps);
 }
 
 } // namespace
