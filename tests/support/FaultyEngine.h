@@ -1,0 +1,46 @@
+#pragma once
+
+#include "data/Engine.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace testsupport {
+
+// An engine that hands everything to a real one and counts the steps that change the
+// books: each insert, update or delete, and the commit of a transaction that wrote.
+// A test makes one step fail, as a full disk or a refusing server would, or has the
+// process killed right after it, as when a desk loses its power. Set on a connection
+// with setEngine, before it opens.
+class FaultyEngine final : public data::Engine {
+public:
+    explicit FaultyEngine(std::shared_ptr<data::Engine> real = data::Engine::firebird());
+    ~FaultyEngine() override;
+
+    // What the user reads when the injected failure stops the work.
+    static const QString failure;
+
+    // Counts afresh from here: step k (from 1) fails with failure instead of running.
+    void failAt(int step);
+    // Counts afresh from here: the process is killed (SIGKILL) as soon as step k has run.
+    void killAfter(int step);
+    // Counts afresh from here, failing nothing.
+    void watch();
+    // The armed failure happened.
+    bool failed() const;
+    // The steps run since counting started, as "insert ECRITURE (6, 2024-12-31, Libellé)",
+    // "delete MOUVEMENT (9)" or "commit".
+    QStringList steps() const;
+
+    std::unique_ptr<Attachment> attach(const ConnectParams& params) override;
+    std::unique_ptr<Attachment> create(const ConnectParams& params) override;
+
+    struct State;
+
+private:
+    std::shared_ptr<data::Engine> real_;
+    std::shared_ptr<State> state_;
+};
+
+} // namespace testsupport
