@@ -10,7 +10,7 @@
 
 namespace testsupport {
 
-const QString FaultyEngine::failure = QStringLiteral("Ecriture impossible : le disque de la base est plein (panne simulée)");
+const QString FaultyEngine::failure = QStringLiteral("Erreur d'entrée-sortie sur la base de données (panne simulée)");
 
 struct FaultyEngine::State {
     enum class Fault { None, Fail, Kill };
@@ -19,6 +19,7 @@ struct FaultyEngine::State {
     int count = 0;
     bool failed = false;
     QStringList steps;
+    QString failReading;
 
     void arm(Fault f, int step)
     {
@@ -27,6 +28,7 @@ struct FaultyEngine::State {
         count = 0;
         failed = false;
         steps.clear();
+        failReading.clear();
     }
     // Before step: fails it when it is the one armed.
     void before(const QString& step)
@@ -98,7 +100,7 @@ Engine::Transaction& realOf(Engine::Transaction& t)
 class FaultyStatement final : public Engine::Statement {
 public:
     FaultyStatement(std::unique_ptr<Engine::Statement> real, const QString& sql, std::shared_ptr<State> state)
-        : real_(std::move(real)), state_(std::move(state))
+        : real_(std::move(real)), state_(std::move(state)), sql_(sql)
     {
         static const QRegularExpression write(QStringLiteral("^\\s*(insert\\s+into|delete\\s+from|update)\\s+\"?(\\w+)"),
                                               QRegularExpression::CaseInsensitiveOption);
@@ -112,6 +114,10 @@ public:
     bool returnsRows() const override { return real_->returnsRows(); }
     std::unique_ptr<Engine::Cursor> openCursor(Engine::Transaction& t, const std::vector<QVariant>& params) override
     {
+        if (!state_->failReading.isEmpty() && sql_.contains(state_->failReading, Qt::CaseInsensitive)) {
+            state_->failed = true;
+            throw data::Error(FaultyEngine::failure);
+        }
         return real_->openCursor(realOf(t), params);
     }
     std::vector<QVariant> execute(Engine::Transaction& t, const std::vector<QVariant>& params) override
@@ -132,6 +138,7 @@ public:
 private:
     std::unique_ptr<Engine::Statement> real_;
     std::shared_ptr<State> state_;
+    QString sql_;
     QString write_;  // "insert MOUVEMENT", or empty for what changes nothing
 };
 
@@ -168,6 +175,7 @@ FaultyEngine::~FaultyEngine() = default;
 void FaultyEngine::failAt(int step) { state_->arm(State::Fault::Fail, step); }
 void FaultyEngine::killAfter(int step) { state_->arm(State::Fault::Kill, step); }
 void FaultyEngine::watch() { state_->arm(State::Fault::None, 0); }
+void FaultyEngine::failReading(const QString& part) { state_->failReading = part; }
 bool FaultyEngine::failed() const { return state_->failed; }
 QStringList FaultyEngine::steps() const { return state_->steps; }
 

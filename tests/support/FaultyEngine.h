@@ -27,6 +27,9 @@ public:
     void killAfter(int step);
     // Counts afresh from here, failing nothing.
     void watch();
+    // Until the next arming, reading through a statement whose text holds part fails with
+    // failure, as when the server goes while a report reads.
+    void failReading(const QString& part);
     // The armed failure happened.
     bool failed() const;
     // The steps run since counting started, as "insert ECRITURE (6, 2024-12-31, Libellé)",
