@@ -1,0 +1,144 @@
+// The result and the year-end actions of the application module. Each runs all its
+// writes in one transaction: the books change wholly or not at all, whatever fails
+// or stops on the way.
+
+#include "Au_compta.h"
+
+#include "Cu_compte.h"
+#include "Cu_ecriture.h"
+#include "Cu_mouvement.h"
+#include "data/Dataset.h"
+#include "data/Field.h"
+#include "data/StoredProc.h"
+#include "data/Transaction.h"
+#include "ui/Dialogs.h"
+
+#include <QDate>
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString compteResultat = QStringLiteral("12");
+
+// A controller of the action's own, owned by the module and freed when the action ends,
+// on an error too.
+struct Liberer {
+    void operator()(ui::Component* controleur) const { controleur->free(); }
+};
+template <class T>
+using Temporaire = std::unique_ptr<T, Liberer>;
+
+template <class T>
+Temporaire<T> creer(QObject* owner)
+{
+    return Temporaire<T>(ui::DataModule::create<T>(owner));
+}
+
+enum class Cote { Debit, Credit };
+
+void ecrireMouvement(TC_mouvement& mouvement, int numEcr, const QString& numCpte, Money montant, Cote cote)
+{
+    mouvement.ajouterMouvement(numEcr, numCpte, cote == Cote::Debit ? montant : Money(),
+                               cote == Cote::Credit ? montant : Money());
+}
+
+// Each row of the current balances, in their order; an account without any movement
+// has no balance, which counts as zero.
+void pourChaqueSolde(TC_compte& compte, const std::function<void(const QString& numCpte, Money solde)>& faire)
+{
+    data::Dataset* soldes = compte.ensembleCourant();
+    for (soldes->first(); !soldes->eof(); soldes->next()) {
+        const data::Field& solde = soldes->fieldByName(QStringLiteral("Solde"));
+        faire(soldes->fieldByName(QStringLiteral("NUMCPTE")).asString(),
+              solde.isNull() ? Money() : Money::fromDouble(solde.asFloat()));
+    }
+}
+
+// One closing entry: every account of the type cleared on the given side, whatever the
+// sign of its balance, and account 12 taking the exact total on the other side, so that
+// the entry balances.
+void regrouper(TC_ecriture& ecriture, TC_compte& compte, TC_mouvement& mouvement, const QString& libelle, int type,
+               Cote coteCompte)
+{
+    const int numEcr = ecriture.ajouterEcriture(libelle, QDate::currentDate());
+    compte.filtrer(QStringLiteral("typeCpte=%1").arg(type));
+    Money total;
+    pourChaqueSolde(compte, [&](const QString& numCpte, Money solde) {
+        // Credited by its debit balance, debited by its credit balance.
+        const Money montant = coteCompte == Cote::Credit ? -solde : solde;
+        total += montant;
+        ecrireMouvement(mouvement, numEcr, numCpte, montant, coteCompte);
+    });
+    ecrireMouvement(mouvement, numEcr, compteResultat, total, coteCompte == Cote::Credit ? Cote::Debit : Cote::Credit);
+}
+
+// Irreversible year-end work, once the user agreed: on the balances as the books stand
+// before it, with controllers of its own, all its writes in one transaction.
+void travailIrreversible(TA_compta& module, const QString& question, const QString& annulation,
+                         const std::function<void(TC_ecriture&, TC_compte&, TC_mouvement&)>& travail)
+{
+    ui::Dialogs& dialogs = ui::Dialogs::current();
+    if (!dialogs.confirm(question)) {
+        dialogs.message(annulation);
+        return;
+    }
+    data::Transaction transaction(*module.db);
+    {
+        auto ecriture = creer<TC_ecriture>(&module);
+        auto compte = creer<TC_compte>(&module);
+        auto mouvement = creer<TC_mouvement>(&module);
+        compte->utiliserSoldes();
+        travail(*ecriture, *compte, *mouvement);
+    }
+    transaction.commit();
+}
+
+} // namespace
+
+void TA_compta::bilan()
+{
+    // The provisional result is written, read by the balance sheet and removed in one
+    // transaction: no other user of the books ever sees entry 0, and it is undone with
+    // the transaction when anything fails or the program stops while the preview shows.
+    data::Transaction transaction(*db);
+    ps_resultat->execProc();
+    const data::Param& res = ps_resultat->paramByName(QStringLiteral("RES"));
+    const Money resultat = res.isNull() ? Money() : Money::fromDouble(res.asFloat());
+    {
+        auto ecriture = creer<TC_ecriture>(this);
+        ecriture->ajouterIntermediaire(resultat);
+        bilanFinal();
+        ecriture->supprimerIntermediaire();
+    }
+    transaction.commit();
+}
+
+void TA_compta::regroupement()
+{
+    travailIrreversible(*this, QStringLiteral("Le regroupement est irréversible, continuer ?"),
+                        QStringLiteral("Regroupement annulé"),
+                        [](TC_ecriture& ecriture, TC_compte& compte, TC_mouvement& mouvement) {
+                            regrouper(ecriture, compte, mouvement, QStringLiteral("Regroupement charges"), 3, Cote::Credit);
+                            regrouper(ecriture, compte, mouvement, QStringLiteral("Regroupement produits"), 4, Cote::Debit);
+                        });
+}
+
+void TA_compta::reouverture()
+{
+    travailIrreversible(*this, QStringLiteral("La réouverture est irréversible, continuer ?"),
+                        QStringLiteral("Réouverture annulée"),
+                        [](TC_ecriture& ecriture, TC_compte& compte, TC_mouvement& mouvement) {
+                            const int numEcr = ecriture.ajouterEcriture(QStringLiteral("Réouverture des comptes"),
+                                                                        QDate::currentDate());
+                            // Each balance carried on its own side; a zero balance carries nothing.
+                            pourChaqueSolde(compte, [&](const QString& numCpte, Money solde) {
+                                if (solde < Money())
+                                    ecrireMouvement(mouvement, numEcr, numCpte, -solde, Cote::Debit);
+                                else if (solde > Money())
+                                    ecrireMouvement(mouvement, numEcr, numCpte, solde, Cote::Credit);
+                            });
+                            mouvement.supprimerAnterieurs(numEcr);
+                            ecriture.supprimerAnterieurs(numEcr);
+                        });
+}
