@@ -1,0 +1,476 @@
+#include "Au_compta.h"
+#include "Cu_controleur.h"
+#include "Fu_menu.h"
+#include "Ru_bilan.h"
+
+#include "data/AliasSettings.h"
+#include "data/Connection.h"
+#include "report/PreviewDialog.h"
+#include "support/EnvironmentGuard.h"
+#include "support/FaultyEngine.h"
+#include "support/TestDatabase.h"
+#include "ui/ScriptedDialogs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDate>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+using testsupport::FaultyEngine;
+using testsupport::TestDatabase;
+using testsupport::UserHome;
+
+namespace {
+
+const QString questionRegroupement = QStringLiteral("Le regroupement est irréversible, continuer ?");
+const QString questionReouverture = QStringLiteral("La réouverture est irréversible, continuer ?");
+
+QString aujourdhui() { return QDate::currentDate().toString(Qt::ISODate); }
+
+// A page's texts line by line, top to bottom, each line's texts left to right.
+QStringList lignes(const report::PreparedPage& page)
+{
+    std::map<double, std::vector<const report::PreparedText*>> parLigne;
+    for (const report::PreparedText& t : page.texts)
+        parLigne[t.yMm].push_back(&t);
+    QStringList result;
+    for (auto& [y, texts] : parLigne) {
+        std::sort(texts.begin(), texts.end(), [](auto* a, auto* b) { return a->xMm < b->xMm; });
+        QStringList line;
+        for (const report::PreparedText* t : texts)
+            line << t->text;
+        result << line.join(QStringLiteral(" | "));
+    }
+    return result;
+}
+
+// A year's books before its end: capital 1 000 brought to the bank, sales of 900,
+// purchases of 250 and a rebate of 20 on them; account 12 has no movement yet.
+// Products less charges: 900 + 20 - 250 = 670.
+const std::initializer_list<const char*> exemple = {
+    "insert into compte values ('101', 'Capital', 2)",
+    "insert into compte values ('12', 'Résultat de l''exercice', 2)",
+    "insert into compte values ('512', 'Banque', 1)",
+    "insert into compte values ('606', 'Achats', 3)",
+    "insert into compte values ('609', 'Rabais sur achats', 3)",
+    "insert into compte values ('706', 'Ventes', 4)",
+    "insert into ecriture values (1, '2024-01-02', 'Apport en capital')",
+    "insert into mouvement values (1, '512', 1000, 0)",
+    "insert into mouvement values (1, '101', 0, 1000)",
+    "insert into ecriture values (2, '2024-03-10', 'Ventes')",
+    "insert into mouvement values (2, '512', 900, 0)",
+    "insert into mouvement values (2, '706', 0, 900)",
+    "insert into ecriture values (3, '2024-05-20', 'Achats')",
+    "insert into mouvement values (3, '606', 250, 0)",
+    "insert into mouvement values (3, '512', 0, 250)",
+    "insert into ecriture values (4, '2024-06-30', 'Rabais obtenu')",
+    "insert into mouvement values (4, '512', 20, 0)",
+    "insert into mouvement values (4, '609', 0, 20)",
+};
+
+// The journal of the example's year, as journal() reads it.
+const QStringList journalExemple = {
+    "Apport en capital|101|0|1000", "Apport en capital|512|1000|0", "Ventes|512|900|0", "Ventes|706|0|900",
+    "Achats|512|0|250",             "Achats|606|250|0",             "Rabais obtenu|512|20|0", "Rabais obtenu|609|0|20",
+};
+
+const QStringList regroupementExemple = {
+    "Regroupement charges|12|230|0",   "Regroupement charges|606|0|250", "Regroupement charges|609|0|-20",
+    "Regroupement produits|12|0|900",  "Regroupement produits|706|900|0",
+};
+
+// The balance sheet of the example with its result of 670 on account 12, the liabilities
+// then totalling the assets.
+const QStringList bilanExemple = {
+    "Bilan",
+    "Actif",
+    "512 | Banque | 1 670,00 F",
+    "1 670,00 F",
+    "Passif",
+    "101 | Capital | 1 000,00 F",
+    "12 | Résultat de l'exercice | 670,00 F",
+    "1 670,00 F",
+};
+
+// The lines of a report with its account lines (number, title, amount) in the order of
+// their numbers within each group: the order within a type is the database's.
+QStringList comptesTries(QStringList lines)
+{
+    auto compte = [](const QString& line) { return line.count(QStringLiteral(" | ")) == 2; };
+    for (auto debut = lines.begin(); debut != lines.end();) {
+        auto fin = std::find_if_not(debut, lines.end(), compte);
+        std::sort(debut, fin);
+        debut = fin == lines.end() ? fin : fin + 1;
+    }
+    return lines;
+}
+
+// One of the three actions, as its button on the menu runs it.
+struct Action {
+    const char* nom;
+    QPushButton* TF_menu::*bouton;
+    QString question;  // empty for an action that asks nothing
+    QString annulation;
+};
+
+const Action bilan{"bilan", &TF_menu::bc_bilan, {}, {}};
+const Action regroupement{"regroupement", &TF_menu::bc_feRegroupement, questionRegroupement,
+                          QStringLiteral("Regroupement annulé")};
+const Action reouverture{"reouverture", &TF_menu::bc_feReouverture, questionReouverture,
+                         QStringLiteral("Réouverture annulée")};
+
+// The books reached through the alias "IBCompta" by the program's module, its menu and
+// its balance sheet, made as start-up makes them, the module's connection going through
+// an engine that can fail. The test writes and reads the books through a connection of
+// its own: another user of the same books, who sees only what was committed.
+class FinExercice : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        data::AliasSettings::write(QStringLiteral("IBCompta"), {books.path(), QStringLiteral("SYSDBA"), QString()});
+    }
+    void TearDown() override { arreter(); }
+
+    void ecrire(std::initializer_list<const char*> statements)
+    {
+        for (const char* sql : statements)
+            books.exec(QString::fromUtf8(sql));
+    }
+
+    // The books hold the example's year again, as they were before its end.
+    void remettreExemple()
+    {
+        ecrire({"delete from mouvement", "delete from ecriture", "delete from compte"});
+        ecrire(exemple);
+    }
+
+    // Makes the module, the menu and the balance sheet as start-up does; the module's
+    // connection is opened again on the faulty engine before any controller uses it.
+    void demarrer()
+    {
+        A_compta = ui::DataModule::create<TA_compta>(nullptr);
+        ASSERT_FALSE(A_compta->creationFailed());
+        A_compta->db->close();
+        A_compta->db->setEngine(engine);
+        A_compta->db->open();
+        F_menu = ui::Form::create<TF_menu>(nullptr);
+        R_bilan = ui::Form::create<TR_bilan>(nullptr);
+        ASSERT_FALSE(R_bilan->creationFailed());
+    }
+
+    void arreter()
+    {
+        if (R_bilan) {
+            R_bilan->free();
+            R_bilan = nullptr;
+        }
+        if (F_menu) {
+            F_menu->free();
+            F_menu = nullptr;
+        }
+        if (A_compta) {
+            A_compta->free();
+            A_compta = nullptr;
+        }
+    }
+
+    // Everything the books hold, row by row.
+    QStringList livres()
+    {
+        return books.rows("select 'compte', numcpte, intitulecpte, typecpte from compte order by numcpte")
+               + books.rows("select 'ecriture', numecr, dateecr, libelleecr from ecriture order by numecr")
+               + books.rows("select 'mouvement', numecr, numcpte, debit, credit from mouvement "
+                            "order by numecr, numcpte, debit, credit");
+    }
+
+    // Each entry's movements, entry by entry, as "label|account|debit|credit"; an entry
+    // without movements as "label|null|null|null".
+    QStringList journal()
+    {
+        return books.rows("select e.libelleecr, m.numcpte, m.debit, m.credit from ecriture e "
+                          "left join mouvement m on m.numecr = e.numecr order by e.numecr, m.numcpte, m.debit");
+    }
+
+    // Clicks a button of the menu as the user does and gives the lines of the one page of
+    // the preview it opens, which is then closed as the user closes it; nothing when no
+    // preview opens.
+    QStringList clic(const Action& action, const std::function<void()>& pendantApercu = {})
+    {
+        QStringList page;
+        QObject pendantLeClic;
+        QTimer::singleShot(0, &pendantLeClic, [&] {
+            auto* dialog = qobject_cast<report::PreviewDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            EXPECT_EQ(dialog->pages().pages.size(), 1u);
+            if (!dialog->pages().pages.empty())
+                page = lignes(dialog->pages().pages[0]);
+            if (pendantApercu)
+                pendantApercu();
+            dialog->findChild<QAbstractButton*>(QStringLiteral("bc_fermer"))->click();
+        });
+        (F_menu->*action.bouton)->click();
+        // Whatever way it ended, the action leaves no work open and no controller of its own.
+        EXPECT_EQ(A_compta->db->scopedTransaction(), nullptr);
+        EXPECT_TRUE(A_compta->findChildren<TC_controleur*>().isEmpty());
+        return page;
+    }
+
+    UserHome user;
+    ui::ScriptedDialogs dialogs;
+    TestDatabase books{QStringLiteral("compta/schema.sql"), QStringLiteral("verification")};
+    std::shared_ptr<FaultyEngine> engine = std::make_shared<FaultyEngine>();
+};
+
+class ExempleFinExercice : public FinExercice {
+protected:
+    void SetUp() override
+    {
+        FinExercice::SetUp();
+        ecrire(exemple);
+        demarrer();
+        avant = livres();
+        ASSERT_EQ(journal(), journalExemple);
+    }
+    QStringList avant;
+};
+
+} // namespace
+
+TEST_F(ExempleFinExercice, BilanShowsTheBalanceSheetWithTheProvisionalResultThatNoOtherUserSees)
+{
+    engine->watch();
+    QStringList pendant;
+    QStringList vuParUnAutre;
+    const QStringList page = clic(bilan, [&] {
+        pendant = testsupport::rowsOf(*A_compta->db, "select numecr, numcpte, debit, credit from mouvement where numecr = 0");
+        vuParUnAutre = books.rows("select numecr from ecriture where numecr = 0");
+    });
+    EXPECT_EQ(comptesTries(page), bilanExemple);
+    EXPECT_EQ(pendant, QStringList{"0|12|0|670"});
+    EXPECT_TRUE(vuParUnAutre.isEmpty());
+    EXPECT_EQ(engine->steps(), QStringList({"insert ECRITURE ()", "insert MOUVEMENT (0, 670)", "delete MOUVEMENT ()",
+                                            "delete ECRITURE ()", "commit"}));
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
+    EXPECT_EQ(livres(), avant);
+}
+
+TEST_F(ExempleFinExercice, BilanWhoseBalanceSheetCannotBeReadLeavesNoProvisionalEntry)
+{
+    engine->watch();
+    engine->failReading(QStringLiteral("sum(debit)"));
+    EXPECT_TRUE(clic(bilan).isEmpty());
+    EXPECT_EQ(dialogs.shown, QStringList{"error: " + FaultyEngine::failure});
+    EXPECT_EQ(engine->steps(), QStringList({"insert ECRITURE ()", "insert MOUVEMENT (0, 670)"}));
+    EXPECT_TRUE(testsupport::rowsOf(*A_compta->db, "select numecr from ecriture where numecr = 0").isEmpty());
+    EXPECT_EQ(livres(), avant);
+}
+
+TEST_F(ExempleFinExercice, RegroupementClearsChargesAndProductsIntoAccount12)
+{
+    engine->watch();
+    EXPECT_TRUE(clic(regroupement).isEmpty());
+    EXPECT_EQ(dialogs.shown, QStringList{"confirm: " + questionRegroupement});
+    EXPECT_EQ(journal(), journalExemple + regroupementExemple);
+    EXPECT_EQ(books.rows("select numecr, dateecr from ecriture where numecr > 4"),
+              QStringList({"5|" + aujourdhui(), "6|" + aujourdhui()}));
+    // The writes in their order: each entry, its accounts' movements, then account 12.
+    EXPECT_EQ(engine->steps(), QStringList({"insert ECRITURE (5, " + aujourdhui() + ", Regroupement charges)",
+                                            "insert MOUVEMENT (5, 606, 0, 250)", "insert MOUVEMENT (5, 609, 0, -20)",
+                                            "insert MOUVEMENT (5, 12, 230, 0)",
+                                            "insert ECRITURE (6, " + aujourdhui() + ", Regroupement produits)",
+                                            "insert MOUVEMENT (6, 706, 900, 0)", "insert MOUVEMENT (6, 12, 0, 900)", "commit"}));
+    // Charges and products now stand at zero; account 12 holds the result on its credit side.
+    EXPECT_EQ(books.rows("select numcpte, sum(credit) - sum(debit) from mouvement group by numcpte order by numcpte"),
+              QStringList({"101|1000", "12|670", "512|-1670", "606|0", "609|0", "706|0"}));
+
+    // The balance sheet with a provisional result now finds none and shows the final one.
+    engine->watch();
+    const QStringList provisoire = clic(bilan);
+    EXPECT_EQ(engine->steps().value(1), "insert MOUVEMENT (0, 0)");
+    const QStringList final = clic({"bilanFinal", &TF_menu::bc_feBilan, {}, {}});
+    EXPECT_EQ(comptesTries(provisoire), bilanExemple);
+    EXPECT_EQ(final, provisoire);
+}
+
+TEST_F(ExempleFinExercice, ReouvertureAfterTheClosingCarriesTheBalancesAndPurgesTheYear)
+{
+    clic(regroupement);
+    engine->watch();
+    clic(reouverture);
+    EXPECT_EQ(dialogs.shown, QStringList({"confirm: " + questionRegroupement, "confirm: " + questionReouverture}));
+    EXPECT_EQ(journal(), QStringList({"Réouverture des comptes|101|0|1000", "Réouverture des comptes|12|0|670",
+                                      "Réouverture des comptes|512|1670|0"}));
+    EXPECT_EQ(books.rows("select numecr, dateecr from ecriture"), QStringList{"7|" + aujourdhui()});
+    EXPECT_EQ(engine->steps(), QStringList({"insert ECRITURE (7, " + aujourdhui() + ", Réouverture des comptes)",
+                                            "insert MOUVEMENT (7, 101, 0, 1000)", "insert MOUVEMENT (7, 12, 0, 670)",
+                                            "insert MOUVEMENT (7, 512, 1670, 0)", "delete MOUVEMENT (7)",
+                                            "delete ECRITURE (7)", "commit"}));
+}
+
+TEST_F(ExempleFinExercice, ReouvertureWithoutClosingCarriesChargesAndProductsLikeAnyOtherAccount)
+{
+    clic(reouverture);
+    EXPECT_EQ(journal(), QStringList({"Réouverture des comptes|101|0|1000", "Réouverture des comptes|512|1670|0",
+                                      "Réouverture des comptes|606|250|0", "Réouverture des comptes|609|0|20",
+                                      "Réouverture des comptes|706|0|900"}));
+}
+
+TEST_F(ExempleFinExercice, AnnulerWritesNothing)
+{
+    for (const Action& action : {regroupement, reouverture}) {
+        SCOPED_TRACE(action.nom);
+        dialogs.shown.clear();
+        dialogs.answer({false});
+        engine->watch();
+        clic(action);
+        EXPECT_EQ(dialogs.shown, QStringList({"confirm: " + action.question, "message: " + action.annulation}));
+        EXPECT_TRUE(engine->steps().isEmpty()) << engine->steps().join('\n').toStdString();
+        EXPECT_EQ(livres(), avant);
+    }
+}
+
+// A failure at any step of the work, each write or the commit, stops the action with its
+// error shown and leaves the books exactly as they were; once nothing fails, the action
+// does all its work.
+TEST_F(ExempleFinExercice, AFailureAtAnyStepLeavesTheBooksAsTheyWere)
+{
+    struct Cas {
+        Action action;
+        QStringList journalApres;
+    };
+    const Cas cas[] = {
+        {bilan, journalExemple},
+        {regroupement, journalExemple + regroupementExemple},
+        {reouverture,
+         {"Réouverture des comptes|101|0|1000", "Réouverture des comptes|512|1670|0", "Réouverture des comptes|606|250|0",
+          "Réouverture des comptes|609|0|20", "Réouverture des comptes|706|0|900"}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.action.nom);
+        const QStringList confirmation = c.action.question.isEmpty() ? QStringList() : QStringList{"confirm: " + c.action.question};
+        int pannes = 0;
+        for (int pas = 1; pas < 20; ++pas) {
+            SCOPED_TRACE(pas);
+            dialogs.shown.clear();
+            engine->failAt(pas);
+            clic(c.action);
+            if (!engine->failed())
+                break;
+            ++pannes;
+            EXPECT_EQ(dialogs.shown, confirmation + QStringList{"error: " + FaultyEngine::failure});
+            EXPECT_EQ(livres(), avant);
+        }
+        EXPECT_EQ(dialogs.shown, confirmation);
+        EXPECT_EQ(pannes, engine->steps().size()) << engine->steps().join('\n').toStdString();
+        EXPECT_EQ(journal(), c.journalApres);
+        remettreExemple();
+        ASSERT_EQ(livres(), avant);
+    }
+}
+
+TEST_F(FinExercice, OnEmptyBooksTheActionsStillWriteWhatTheyAlwaysWrite)
+{
+    demarrer();
+    engine->watch();
+    EXPECT_EQ(clic(bilan), QStringList{"Bilan"});
+    EXPECT_EQ(engine->steps().value(1), "insert MOUVEMENT (0, 0)");
+    EXPECT_TRUE(livres().isEmpty());
+
+    clic(regroupement);
+    EXPECT_EQ(journal(), QStringList({"Regroupement charges|12|0|0", "Regroupement produits|12|0|0"}));
+    clic(reouverture);
+    EXPECT_EQ(journal(), QStringList{"Réouverture des comptes|null|null|null"});
+    EXPECT_EQ(dialogs.shown, QStringList({"confirm: " + questionRegroupement, "confirm: " + questionReouverture}));
+}
+
+// Every charges account gets its closing movement, one without movements a movement of 0;
+// the amounts are rounded to the ten-thousandth, the tie to the even digit, and account 12
+// takes their exact sum; a second closing writes only zeros; the reopening writes nothing
+// for accounts at zero.
+TEST_F(FinExercice, ClosingClearsEveryAccountOfItsTypeToTheTenThousandth)
+{
+    ecrire({"insert into compte values ('12', 'Résultat de l''exercice', 2)",
+            "insert into compte values ('601', 'Fournitures', 3)", "insert into compte values ('606', 'Achats', 3)",
+            "insert into compte values ('607', 'Marchandises', 3)", "insert into compte values ('706', 'Ventes', 4)",
+            "insert into compte values ('512', 'Banque', 1)", "insert into ecriture values (1, '2024-02-01', 'Achats')",
+            "insert into mouvement values (1, '606', 0.03125, 0)", "insert into mouvement values (1, '607', 0.09375, 0)",
+            "insert into mouvement values (1, '512', 0, 0.125)"});
+    demarrer();
+    clic(regroupement);
+    clic(regroupement);
+    EXPECT_EQ(books.rows("select e.numecr, e.libelleecr, m.numcpte, m.debit, m.credit from ecriture e "
+                         "join mouvement m on m.numecr = e.numecr where e.numecr > 1 order by e.numecr, m.numcpte"),
+              QStringList({"2|Regroupement charges|12|0.125|0", "2|Regroupement charges|601|0|0",
+                           "2|Regroupement charges|606|0|0.0312", "2|Regroupement charges|607|0|0.0938",
+                           "3|Regroupement produits|12|0|0", "3|Regroupement produits|706|0|0",
+                           "4|Regroupement charges|12|0|0", "4|Regroupement charges|601|0|0",
+                           "4|Regroupement charges|606|0|0", "4|Regroupement charges|607|0|0",
+                           "5|Regroupement produits|12|0|0", "5|Regroupement produits|706|0|0"}));
+    clic(reouverture);
+    EXPECT_EQ(journal(), QStringList({"Réouverture des comptes|12|0.125|0", "Réouverture des comptes|512|0|0.125"}));
+}
+
+// A desk that loses its power in the middle of the work: the helper runs the action on
+// the books and is killed right after the given step. Killed before its commit, the
+// books are exactly as before; after it, exactly as the whole action leaves them. Either
+// way the program opens them afterwards without a word and works on.
+TEST_F(FinExercice, AKilledProgramLeavesTheBooksAsBeforeOrAsAfter)
+{
+    struct Cas {
+        Action action;
+        std::vector<int> tuesAvantLaValidation;  // after these writes
+        int validation;                          // the commit's step
+        QStringList journalApres;
+    };
+    const Cas cas[] = {
+        // Entry 0 and its movement, the preview, then their two deletions.
+        {bilan, {2, 3}, 5, journalExemple},
+        // Each entry with its accounts' movements and that of account 12.
+        {regroupement, {1, 4, 7}, 8, journalExemple + regroupementExemple},
+        // The entry, its five movements, the two purges.
+        {reouverture, {3, 8}, 9,
+         {"Réouverture des comptes|101|0|1000", "Réouverture des comptes|512|1670|0", "Réouverture des comptes|606|250|0",
+          "Réouverture des comptes|609|0|20", "Réouverture des comptes|706|0|900"}},
+    };
+    ecrire(exemple);
+    const QStringList avant = livres();
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.action.nom);
+        std::vector<int> pas = c.tuesAvantLaValidation;
+        pas.push_back(c.validation);
+        for (int k : pas) {
+            SCOPED_TRACE(k);
+            books.connection().close();
+            QProcess enfant;
+            enfant.setProcessChannelMode(QProcess::MergedChannels);
+            enfant.start(QStringLiteral(FIN_EXERCICE_INTERROMPUE), {c.action.nom, QString::number(k)});
+            ASSERT_TRUE(enfant.waitForFinished(120000)) << enfant.errorString().toStdString();
+            const QString sortie = QString::fromUtf8(enfant.readAll());
+            EXPECT_EQ(enfant.exitStatus(), QProcess::CrashExit) << enfant.exitCode() << sortie.toStdString();
+
+            dialogs.shown.clear();
+            demarrer();
+            EXPECT_TRUE(A_compta->db->isOpen());
+            EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
+            books.connection().open();
+            if (k < c.validation) {
+                EXPECT_EQ(livres(), avant);
+                clic(c.action);
+            }
+            EXPECT_EQ(journal(), c.journalApres);
+            arreter();
+            remettreExemple();
+        }
+    }
+}
