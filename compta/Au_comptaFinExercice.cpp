@@ -9,6 +9,7 @@
 #include "Cu_mouvement.h"
 #include "data/Dataset.h"
 #include "data/Field.h"
+#include "data/Query.h"
 #include "data/StoredProc.h"
 #include "data/Transaction.h"
 #include "ui/Dialogs.h"
@@ -16,6 +17,8 @@
 #include <QDate>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -53,6 +56,25 @@ void pourChaqueSolde(TC_compte& compte, const std::function<void(const QString& 
         faire(soldes->fieldByName(QStringLiteral("NUMCPTE")).asString(),
               solde.isNull() ? Money() : Money::fromDouble(solde.asFloat()));
     }
+}
+
+// The balances of the accounts that movements name but the chart does not hold (the
+// result account "12" when nobody added it), read before anything is written for them.
+std::vector<std::pair<QString, Money>> soldesHorsPlan()
+{
+    data::Query horsPlan;
+    horsPlan.setDatabaseName(QStringLiteral("maBase"));
+    horsPlan.setSql({QStringLiteral("select m.numCpte, sum(m.credit) - sum(m.debit) as solde from mouvement m"),
+                     QStringLiteral("where not exists (select 1 from compte c where c.numCpte = m.numCpte)"),
+                     QStringLiteral("group by m.numCpte")});
+    horsPlan.open();
+    std::vector<std::pair<QString, Money>> soldes;
+    for (; !horsPlan.eof(); horsPlan.next()) {
+        const data::Field& solde = horsPlan.fieldByName(QStringLiteral("SOLDE"));
+        soldes.emplace_back(horsPlan.fieldByName(QStringLiteral("NUMCPTE")).asString(),
+                            solde.isNull() ? Money() : Money::fromDouble(solde.asFloat()));
+    }
+    return soldes;
 }
 
 // One closing entry: every account of the type cleared on the given side, whatever the
@@ -132,12 +154,18 @@ void TA_compta::reouverture()
                             const int numEcr = ecriture.ajouterEcriture(QStringLiteral("Réouverture des comptes"),
                                                                         QDate::currentDate());
                             // Each balance carried on its own side; a zero balance carries nothing.
-                            pourChaqueSolde(compte, [&](const QString& numCpte, Money solde) {
+                            const auto reporter = [&](const QString& numCpte, Money solde) {
                                 if (solde < Money())
                                     ecrireMouvement(mouvement, numEcr, numCpte, -solde, Cote::Debit);
                                 else if (solde > Money())
                                     ecrireMouvement(mouvement, numEcr, numCpte, solde, Cote::Credit);
-                            });
+                            };
+                            // Balances on accounts missing from the chart are carried as
+                            // well: the purge that follows would otherwise lose them.
+                            const auto horsPlan = soldesHorsPlan();
+                            pourChaqueSolde(compte, reporter);
+                            for (const auto& [numCpte, solde] : horsPlan)
+                                reporter(numCpte, solde);
                             mouvement.supprimerAnterieurs(numEcr);
                             ecriture.supprimerAnterieurs(numEcr);
                         });

@@ -318,6 +318,17 @@ TEST_F(ExempleFinExercice, ReouvertureAfterTheClosingCarriesTheBalancesAndPurges
                                             "delete ECRITURE (7)", "commit"}));
 }
 
+TEST_F(ExempleFinExercice, ReouvertureCarriesTheResultAlsoWhenTheChartHasNoAccount12)
+{
+    ecrire({"delete from compte where numcpte = '12'"});
+    clic(regroupement);
+    clic(reouverture);
+    // The result is carried forward, not purged with the year: the new books still balance.
+    EXPECT_EQ(journal(), QStringList({"Réouverture des comptes|101|0|1000", "Réouverture des comptes|12|0|670",
+                                      "Réouverture des comptes|512|1670|0"}));
+    EXPECT_EQ(books.rows("select sum(debit) - sum(credit) from mouvement"), QStringList{"0"});
+}
+
 TEST_F(ExempleFinExercice, ReouvertureWithoutClosingCarriesChargesAndProductsLikeAnyOtherAccount)
 {
     clic(reouverture);
