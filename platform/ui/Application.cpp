@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -67,11 +70,20 @@ private:
     struct sigaction previousInt_ {};
 };
 
-Application::Application() : endOnSignals_(std::make_unique<EndOnSignals>(*this)) {}
+Application::Application()
+    : endOnSignals_(std::make_unique<EndOnSignals>(*this)), translator_(std::make_unique<QTranslator>())
+{
+    // Qt's own dialogs (printing, files, standard buttons) speak French like the rest.
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    if (translator_->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator_.get());
+}
 
 Application::~Application()
 {
     destroyAll();
+    QCoreApplication::removeTranslator(translator_.get());
 }
 
 void Application::adopt(Component& component, QObject& object, Form* window, std::function<void()> forget,

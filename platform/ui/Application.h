@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <vector>
 
+class QTranslator;
+
 namespace ui {
 
 // The program's application object. It makes the program's modules, windows and report
@@ -83,6 +85,7 @@ private:
     bool ending_ = false;
     bool endRequested_ = false;
     std::unique_ptr<EndOnSignals> endOnSignals_;
+    std::unique_ptr<QTranslator> translator_;
 };
 
 } // namespace ui

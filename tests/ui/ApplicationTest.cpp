@@ -9,6 +9,7 @@
 #include "ui/ScriptedDialogs.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -436,4 +437,18 @@ TEST_F(ProgramFixture, AConnectionThatCannotOpenAtStartEndsTheProgramUnlessItGoe
         EXPECT_EQ(A_sansBase, nullptr);
         EXPECT_EQ(dialogs.shown, QStringList({error}));
     }
+}
+
+TEST_F(ProgramFixture, QtsOwnDialogsSpeakFrenchWhileTheProgramRuns)
+{
+    const auto texts = [] {
+        QDialogButtonBox box(QDialogButtonBox::Save | QDialogButtonBox::Cancel);
+        return QStringList{box.button(QDialogButtonBox::Save)->text().remove('&'),
+                           box.button(QDialogButtonBox::Cancel)->text().remove('&')};
+    };
+    {
+        ui::Application app;
+        EXPECT_EQ(texts(), QStringList({"Enregistrer", "Annuler"}));
+    }
+    EXPECT_EQ(texts(), QStringList({"Save", "Cancel"}));
 }
