@@ -1,8 +1,8 @@
 #include "Fu_compte.h"
 
-#include "Controles.h"
 #include "Cu_compte.h"
 #include "data/DataSource.h"
+#include "ui/Controls.h"
 #include "ui/DbEdit.h"
 #include "ui/DbNavigator.h"
 #include "ui/DbRadioGroup.h"
@@ -18,10 +18,10 @@ TF_compte::TF_compte(QObject* owner) : ui::Form(owner), ds(new data::DataSource(
     setWindowTitle(QStringLiteral("Plan de comptes"));
     setGeometryPx(478, 301, 278, 262);
 
-    Label1 = compta::etiquette(this, "Label1", QStringLiteral("N° de compte"), 16, 24);
-    Label2 = compta::etiquette(this, "Label2", QStringLiteral("Intitulé"), 16, 56);
-    dbe_numCompte = compta::saisie(this, "dbe_numCompte", ds, QStringLiteral("NUMCPTE"), 88, 16, 121);
-    dbe_intitule = compta::saisie(this, "dbe_intitule", ds, QStringLiteral("INTITULECPTE"), 56, 48, 121);
+    Label1 = ui::placedLabel(this, "Label1", QStringLiteral("N° de compte"), 16, 24);
+    Label2 = ui::placedLabel(this, "Label2", QStringLiteral("Intitulé"), 16, 56);
+    dbe_numCompte = ui::placedDbEdit(this, "dbe_numCompte", ds, QStringLiteral("NUMCPTE"), 88, 16, 121);
+    dbe_intitule = ui::placedDbEdit(this, "dbe_intitule", ds, QStringLiteral("INTITULECPTE"), 56, 48, 121);
 
     DBRadioGroup1 = new ui::DbRadioGroup(this);
     DBRadioGroup1->setObjectName(QStringLiteral("DBRadioGroup1"));

@@ -1,10 +1,10 @@
 #include "Fu_ecriture.h"
 
 #include "Au_compta.h"
-#include "Controles.h"
 #include "Cu_ecriture.h"
 #include "Cu_mouvement.h"
 #include "data/DataSource.h"
+#include "ui/Controls.h"
 #include "ui/DbCtrlGrid.h"
 #include "ui/DbEdit.h"
 #include "ui/DbLookupComboBox.h"
@@ -24,29 +24,27 @@ TF_ecriture::TF_ecriture(QObject* owner)
     setWindowTitle(QStringLiteral("Saisie des écritures"));
     setGeometryPx(292, 178, 523, 431);
 
-    Panel1 = compta::panneau(this, "Panel1", 16, 8, 489, 129, QFrame::Raised);
-    Label1 = compta::etiquette(Panel1, "Label1", QStringLiteral("Numéro"), 16, 16);
-    Label2 = compta::etiquette(Panel1, "Label2", QStringLiteral("Date"), 16, 40);
-    Label3 = compta::etiquette(Panel1, "Label3", QStringLiteral("Libellé"), 16, 64);
+    Panel1 = ui::placedPanel(this, "Panel1", 16, 8, 489, 129, QFrame::Raised);
+    Label1 = ui::placedLabel(Panel1, "Label1", QStringLiteral("Numéro"), 16, 16);
+    Label2 = ui::placedLabel(Panel1, "Label2", QStringLiteral("Date"), 16, 40);
+    Label3 = ui::placedLabel(Panel1, "Label3", QStringLiteral("Libellé"), 16, 64);
     // The number comes from the books when the entry is made: it is shown, never typed.
-    dbe_numEcr = compta::saisie(Panel1, "dbe_numEcr", ds_ecriture, QStringLiteral("NUMECR"), 64, 8, 97);
+    dbe_numEcr = ui::placedDbEdit(Panel1, "dbe_numEcr", ds_ecriture, QStringLiteral("NUMECR"), 64, 8, 97);
     dbe_numEcr->setReadOnly(true);
     dbe_numEcr->setTabStop(false);
-    dbe_dateEcr = compta::saisie(Panel1, "dbe_dateEcr", ds_ecriture, QStringLiteral("DATEECR"), 64, 32, 97);
-    dbe_libelleEcr = compta::saisie(Panel1, "dbe_libelleEcr", ds_ecriture, QStringLiteral("LIBELLEECR"), 64, 56, 313);
+    dbe_dateEcr = ui::placedDbEdit(Panel1, "dbe_dateEcr", ds_ecriture, QStringLiteral("DATEECR"), 64, 32, 97);
+    dbe_libelleEcr = ui::placedDbEdit(Panel1, "dbe_libelleEcr", ds_ecriture, QStringLiteral("LIBELLEECR"), 64, 56, 313);
     nv_ecriture = new ui::DbNavigator(Panel1);
     nv_ecriture->setObjectName(QStringLiteral("nv_ecriture"));
     nv_ecriture->setDataSource(ds_ecriture);
     nv_ecriture->setGeometry(16, 96, 240, 25);
-    bc_verifier = new QPushButton(QStringLiteral("Vérifier l'écriture"), Panel1);
-    bc_verifier->setObjectName(QStringLiteral("bc_verifier"));
-    bc_verifier->setGeometry(304, 96, 121, 25);
+    bc_verifier = ui::placedButton(Panel1, "bc_verifier", QStringLiteral("Vérifier l'écriture"), 304, 96, 121);
     connectAction(bc_verifier, &QPushButton::clicked, [this] { bc_verifierClick(); });
 
-    Panel2 = compta::panneau(this, "Panel2", 16, 144, 489, 249, QFrame::Raised);
-    Label7 = compta::etiquette(Panel2, "Label7", QStringLiteral("Compte"), 24, 4);
-    Label8 = compta::etiquette(Panel2, "Label8", QStringLiteral("Débit"), 312, 4);
-    Label9 = compta::etiquette(Panel2, "Label9", QStringLiteral("Crédit"), 422, 4);
+    Panel2 = ui::placedPanel(this, "Panel2", 16, 144, 489, 249, QFrame::Raised);
+    Label7 = ui::placedLabel(Panel2, "Label7", QStringLiteral("Compte"), 24, 4);
+    Label8 = ui::placedLabel(Panel2, "Label8", QStringLiteral("Débit"), 312, 4);
+    Label9 = ui::placedLabel(Panel2, "Label9", QStringLiteral("Crédit"), 422, 4);
     DBCtrlGrid1 = new ui::DbCtrlGrid(Panel2);
     DBCtrlGrid1->setObjectName(QStringLiteral("DBCtrlGrid1"));
     DBCtrlGrid1->setGeometry(8, 19, 473, 190);

@@ -1,9 +1,9 @@
 #include "Fu_grandLivre.h"
 
-#include "Controles.h"
 #include "Cu_compte.h"
 #include "Cu_mouvement.h"
 #include "data/DataSource.h"
+#include "ui/Controls.h"
 #include "ui/DbCtrlGrid.h"
 #include "ui/DbEdit.h"
 #include "ui/DbNavigator.h"
@@ -21,10 +21,10 @@ TF_grandLivre::TF_grandLivre(QObject* owner)
     setWindowTitle(QStringLiteral("Grand livre"));
     setGeometryPx(217, 186, 546, 335);
 
-    Label1 = compta::etiquette(this, "Label1", QStringLiteral("N° compte"), 16, 24);
-    Label2 = compta::etiquette(this, "Label2", QStringLiteral("Intitulé"), 16, 56);
-    Label3 = compta::etiquette(this, "Label3", QStringLiteral("Totaux"), 288, 248);
-    Label4 = compta::etiquette(this, "Label4", QStringLiteral("Solde"), 288, 272);
+    Label1 = ui::placedLabel(this, "Label1", QStringLiteral("N° compte"), 16, 24);
+    Label2 = ui::placedLabel(this, "Label2", QStringLiteral("Intitulé"), 16, 56);
+    Label3 = ui::placedLabel(this, "Label3", QStringLiteral("Totaux"), 288, 248);
+    Label4 = ui::placedLabel(this, "Label4", QStringLiteral("Solde"), 288, 272);
 
     nv_compte = new ui::DbNavigator(this);
     nv_compte->setObjectName(QStringLiteral("nv_compte"));
@@ -32,10 +32,10 @@ TF_grandLivre::TF_grandLivre(QObject* owner)
                                  | ui::DbNavigator::Last);
     nv_compte->setDataSource(ds_compte);
     nv_compte->setGeometry(16, 96, 136, 25);
-    dbe_numCpte = compta::saisie(this, "dbe_numCpte", ds_compte, QStringLiteral("NUMCPTE"), 80, 24, 121);
-    dbe_intituleCpte = compta::saisie(this, "dbe_intituleCpte", ds_compte, QStringLiteral("INTITULECPTE"), 56, 56, 209);
-    dbe_sommeDebit = compta::saisie(this, "dbe_sommeDebit", ds_compte, QStringLiteral("SOMMEDEBIT"), 328, 240, 81);
-    dbe_sommeCredit = compta::saisie(this, "dbe_sommeCredit", ds_compte, QStringLiteral("SOMMECREDIT"), 416, 240, 81);
+    dbe_numCpte = ui::placedDbEdit(this, "dbe_numCpte", ds_compte, QStringLiteral("NUMCPTE"), 80, 24, 121);
+    dbe_intituleCpte = ui::placedDbEdit(this, "dbe_intituleCpte", ds_compte, QStringLiteral("INTITULECPTE"), 56, 56, 209);
+    dbe_sommeDebit = ui::placedDbEdit(this, "dbe_sommeDebit", ds_compte, QStringLiteral("SOMMEDEBIT"), 328, 240, 81);
+    dbe_sommeCredit = ui::placedDbEdit(this, "dbe_sommeCredit", ds_compte, QStringLiteral("SOMMECREDIT"), 416, 240, 81);
 
     DBCtrlGrid1 = new ui::DbCtrlGrid(this);
     DBCtrlGrid1->setObjectName(QStringLiteral("DBCtrlGrid1"));
@@ -61,9 +61,9 @@ TF_grandLivre::TF_grandLivre(QObject* owner)
         (*c.edit)->setObjectName(QString::fromLatin1(c.name));
     }
 
-    dbe_soldeDebiteur = compta::saisie(this, "dbe_soldeDebiteur", ds_compte, QStringLiteral("SoldeDebiteur"), 328, 264, 81);
+    dbe_soldeDebiteur = ui::placedDbEdit(this, "dbe_soldeDebiteur", ds_compte, QStringLiteral("SoldeDebiteur"), 328, 264, 81);
     dbe_soldeCrediteur =
-        compta::saisie(this, "dbe_soldeCrediteur", ds_compte, QStringLiteral("SoldeCrediteur"), 416, 264, 81);
+        ui::placedDbEdit(this, "dbe_soldeCrediteur", ds_compte, QStringLiteral("SoldeCrediteur"), 416, 264, 81);
 }
 
 void TF_grandLivre::FormCreate(QObject*)

@@ -1,7 +1,7 @@
 #include "Fu_menu.h"
 
 #include "Au_compta.h"
-#include "Controles.h"
+#include "ui/Controls.h"
 
 #include <QPushButton>
 
@@ -13,10 +13,10 @@ TF_menu::TF_menu(QObject* owner) : ui::Form(owner)
     setWindowTitle(QStringLiteral("Menu général"));
     setGeometryPx(240, 197, 392, 340);
 
-    Label1 = compta::etiquette(this, "Label1", QStringLiteral("Opérations courantes"), 32, 8);
-    Label2 = compta::etiquette(this, "Label2", QStringLiteral("Travaux de fin d'exercice"), 224, 8);
-    Panel1 = compta::panneau(this, "Panel1", 16, 24, 169, 249, QFrame::Sunken);
-    Panel2 = compta::panneau(this, "Panel2", 200, 24, 169, 249, QFrame::Sunken);
+    Label1 = ui::placedLabel(this, "Label1", QStringLiteral("Opérations courantes"), 32, 8);
+    Label2 = ui::placedLabel(this, "Label2", QStringLiteral("Travaux de fin d'exercice"), 224, 8);
+    Panel1 = ui::placedPanel(this, "Panel1", 16, 24, 169, 249, QFrame::Sunken);
+    Panel2 = ui::placedPanel(this, "Panel2", 200, 24, 169, 249, QFrame::Sunken);
 
     bc_planComptes = bouton(Panel1, "bc_planComptes", QStringLiteral("Plan de comptes"), 14, 16, 139, &TF_menu::bc_planComptesClick);
     bc_ecritures = bouton(Panel1, "bc_ecritures", QStringLiteral("Ecritures"), 14, 48, 139, &TF_menu::bc_ecrituresClick);
@@ -55,9 +55,7 @@ TF_menu::TF_menu(QObject* owner) : ui::Form(owner)
 QPushButton* TF_menu::bouton(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
                              void (TF_menu::*click)())
 {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(left, top, width, 25);
+    QPushButton* button = ui::placedButton(parent, name, caption, left, top, width);
     connectAction(button, &QPushButton::clicked, [this, click] { (this->*click)(); });
     return button;
 }
