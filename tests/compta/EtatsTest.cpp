@@ -16,7 +16,6 @@
 #include "support/TestDatabase.h"
 #include "ui/ScriptedDialogs.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDate>
 #include <QPointer>
@@ -28,7 +27,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <map>
 
 using report::PreparedPage;
 using report::PreparedPages;
@@ -38,30 +36,7 @@ using testsupport::UserHome;
 
 namespace {
 
-// An edge in millimetres from the band's left edge, the left margin being 10 mm.
-QString bord(double pageMm)
-{
-    return QString::number(pageMm - 10, 'f', 1);
-}
-
-// Each line of a page, top to bottom: its texts left to right, a left-aligned one as
-// "left edge:text", a right-aligned one as "text:right edge".
-QStringList lignes(const PreparedPage& page)
-{
-    std::map<double, std::vector<const PreparedText*>> parLigne;
-    for (const PreparedText& t : page.texts)
-        parLigne[t.yMm].push_back(&t);
-    QStringList result;
-    for (auto& [y, texts] : parLigne) {
-        std::sort(texts.begin(), texts.end(), [](auto* a, auto* b) { return a->xMm < b->xMm; });
-        QStringList line;
-        for (const PreparedText* t : texts)
-            line << (t->alignment == Qt::AlignRight ? t->text + u':' + bord(t->xMm + t->widthMm)
-                                                     : bord(t->xMm) + u':' + t->text);
-        result << line.join(QStringLiteral(" | "));
-    }
-    return result;
-}
+using reporttest::lines;
 
 // The tops of the lines of a page, in millimetres from the paper's top.
 std::vector<double> hauteursLignes(const PreparedPage& page)
@@ -163,24 +138,7 @@ protected:
     // as the user does. The action must return only once the preview is closed.
     PreparedPages apercu(void (TA_compta::*action)())
     {
-        PreparedPages pages;
-        bool vu = false;
-        QObject attente;  // an action that ends without a preview leaves no timer behind
-        QTimer::singleShot(0, &attente, [&] {
-            auto* dialog = qobject_cast<report::PreviewDialog*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(dialog) << "no preview";
-            vu = true;
-            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Prévisualisation d'impression"));
-            EXPECT_TRUE(dialog->isModal());
-            pages = dialog->pages();
-            if (pendantApercu)
-                pendantApercu(*dialog);
-            dialog->findChild<QAbstractButton*>(QStringLiteral("bc_fermer"))->click();
-        });
-        (A_compta->*action)();
-        EXPECT_TRUE(vu);
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-        return pages;
+        return reporttest::previewed([action] { (A_compta->*action)(); }, pendantApercu);
     }
 
     // The one page of a report's preview, line by line.
@@ -188,7 +146,7 @@ protected:
     {
         const PreparedPages pages = apercu(action);
         EXPECT_EQ(pages.pages.size(), 1u);
-        return pages.pages.empty() ? QStringList() : lignes(pages.pages[0]);
+        return pages.pages.empty() ? QStringList() : lines(pages.pages[0]);
     }
 
     UserHome user;
@@ -279,7 +237,7 @@ TEST_F(Etats, TheJournalPrintsEachEntryInNumberOrderDateDebitsCreditsThenNumberA
     const PreparedPages pages = apercu(&TA_compta::journal);
     ASSERT_EQ(pages.pages.size(), 1u);
     const PreparedPage& p = pages.pages[0];
-    EXPECT_EQ(lignes(p), QStringList({
+    EXPECT_EQ(lines(p), QStringList({
                              "2.1:Journal comptable",
                              "80.4:02/01/2024",
                              "4.2:512 | 36.0:Banque | 150.3:10 000,00 F",
@@ -330,7 +288,7 @@ TEST_F(Etats, TheTrialBalanceGivesEachAccountItsTotalsAndBalanceAndEqualColumnTo
     ASSERT_EQ(pages.pages.size(), 1u);
     const PreparedPage& p = pages.pages[0];
     const QString aujourdhui = QDate::currentDate().toString("dd/MM/yyyy");
-    EXPECT_EQ(lignes(p),
+    EXPECT_EQ(lines(p),
               QStringList({
                   "2.1:Balance au  | 27.5:" + aujourdhui,
                   "4.2:Numéro | 23.3:Intitulé | 74.1:Total Débit | 103.7:Total Crédit | 127.0:Solde Débiteur | 154.5:Solde Créditeur",
@@ -387,7 +345,7 @@ TEST_F(Etats, TheIncomeStatementOfAProfitEndsWithAResultOf400)
     const PreparedPages pages = apercu(&TA_compta::compteResultat);
     ASSERT_EQ(pages.pages.size(), 1u);
     const PreparedPage& p = pages.pages[0];
-    EXPECT_EQ(lignes(p), QStringList({
+    EXPECT_EQ(lines(p), QStringList({
                              "2.1:Compte de résultat",
                              "2.1:Charges",
                              "6.3:606 | 27.5:Achats | 600,00 F:187.9",
@@ -445,7 +403,7 @@ TEST_F(Etats, TheBalanceSheetPrintsTheAssetsThenTheLiabilitiesEachWithItsOwnTota
     livresDeLExercice();
     const PreparedPages pages = apercu(&TA_compta::bilanFinal);
     ASSERT_EQ(pages.pages.size(), 1u);
-    const QStringList l = lignes(pages.pages[0]);
+    const QStringList l = lines(pages.pages[0]);
     ASSERT_EQ(l.size(), 10) << l.join('\n').toStdString();
     EXPECT_EQ(l.mid(0, 2), QStringList({"2.1:Bilan", "2.1:Actif"}));
     EXPECT_EQ(trie(l.mid(2, 2)), QStringList({"6.3:411 | 27.5:Clients | 1 000,00 F:187.9",
@@ -500,7 +458,7 @@ TEST_F(Etats, EmptyBooksStillPrintTitlesHeadingsAndZeroTotals)
         SCOPED_TRACE(c.lignes.first().toStdString());
         const PreparedPages pages = apercu(c.action);
         ASSERT_EQ(pages.pages.size(), 1u);
-        EXPECT_EQ(lignes(pages.pages[0]), c.lignes);
+        EXPECT_EQ(lines(pages.pages[0]), c.lignes);
         expectNear(hauteursRegles(pages.pages[0]), c.regles);
     }
 }
@@ -566,11 +524,11 @@ TEST_F(Etats, ALongTrialBalanceRepeatsItsHeadingsOnEachPageAndItsTitleOnlyOnTheF
     const QString entetes =
         "4.2:Numéro | 23.3:Intitulé | 74.1:Total Débit | 103.7:Total Crédit | 127.0:Solde Débiteur | 154.5:Solde Créditeur";
     // Title and headings of 10.6 mm, then 27 accounts of 9.3 mm in the 277 mm between the margins.
-    const QStringList premiere = lignes(pages.pages[0]);
+    const QStringList premiere = lines(pages.pages[0]);
     ASSERT_EQ(premiere.size(), 2 + 27);
     EXPECT_EQ(premiere[1], entetes);
     EXPECT_EQ(premiere.last(), "4.2:427 | 23.3:Compte 427");
-    EXPECT_EQ(lignes(pages.pages[1]), QStringList({entetes, "4.2:428 | 23.3:Compte 428", "4.2:429 | 23.3:Compte 429",
+    EXPECT_EQ(lines(pages.pages[1]), QStringList({entetes, "4.2:428 | 23.3:Compte 428", "4.2:429 | 23.3:Compte 429",
                                                    "4.2:430 | 23.3:Compte 430",
                                                    " 0,00 F:92.3 |  0,00 F:124.4 |  0,00 F:152.1 |  0,00 F:180.7"}));
     EXPECT_NEAR(pages.pages[1].texts[0].yMm, 10 + 4.2, 1e-9);

@@ -11,6 +11,7 @@
 #include "data/Messages.h"
 #include "support/EnvironmentGuard.h"
 #include "support/TestDatabase.h"
+#include "support/UserInput.h"
 #include "ui/DbCtrlGrid.h"
 #include "ui/DbEdit.h"
 #include "ui/DbLookupComboBox.h"
@@ -25,7 +26,10 @@
 
 #include <gtest/gtest.h>
 
+using testsupport::choose;
+using testsupport::press;
 using testsupport::TestDatabase;
+using testsupport::type;
 using testsupport::UserHome;
 
 namespace {
@@ -59,43 +63,11 @@ protected:
         A_compta = nullptr;
     }
 
-    // Clicks a navigator's button as the user does.
-    static void press(ui::DbNavigator* navigator, ui::DbNavigator::Button which)
-    {
-        QAbstractButton* b = navigator->button(which);
-        ASSERT_TRUE(b->isEnabled()) << b->toolTip().toStdString();
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
-
-    // Types into an edit: the focus, what it holds selected, the keys, then Tab away.
-    static void type(QWidget* edit, const QString& text)
-    {
-        edit->setFocus();
-        QApplication::processEvents();
-        if (auto* line = qobject_cast<QLineEdit*>(edit))
-            line->selectAll();
-        QTest::keyClicks(edit, text);
-    }
-
     // Clicks a radio button on its circle, as the user does.
     static void tick(ui::DbRadioGroup* group, int index)
     {
         QAbstractButton* b = group->button(index);
         QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
-    }
-
-    // Picks an account by its title in the live line's list, with the keyboard.
-    static void choose(ui::DbLookupComboBox* combo, const QString& title)
-    {
-        combo->setFocus();
-        QApplication::processEvents();
-        combo->showPopup();
-        combo->hidePopup();
-        const int at = combo->findText(title);
-        ASSERT_GE(at, 0) << title.toStdString();
-        QTest::keyClick(combo, Qt::Key_Home);
-        for (int i = 0; i < at; ++i)
-            QTest::keyClick(combo, Qt::Key_Down);
     }
 
     // The live line of the entry window's grid: its account list and amounts.

@@ -4,6 +4,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+namespace report {
+class PreviewDialog;
+} // namespace report
 
 namespace reporttest {
 
@@ -17,5 +22,15 @@ struct Placed {
 QStringList trail(const report::PreparedPages& pages);
 // The n-th (from 0) text equal to text; a null text when there is none.
 Placed find(const report::PreparedPages& pages, const QString& text, int n = 0);
+
+// Each line of a page, top to bottom: its texts left to right, a left-aligned one as
+// "left edge:text", a right-aligned one as "text:right edge", the edges in millimetres
+// from the left margin of 10 mm, to one decimal.
+QStringList lines(const report::PreparedPage& page);
+
+// Runs a report action, takes the pages of the modal preview it opens, runs during on
+// that preview, and closes it as the user does; the action must return only then.
+report::PreparedPages previewed(const std::function<void()>& action,
+                                const std::function<void(report::PreviewDialog&)>& during = {});
 
 } // namespace reporttest

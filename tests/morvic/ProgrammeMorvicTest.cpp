@@ -1,0 +1,161 @@
+#include "Au_morvic.h"
+#include "Fu_employe.h"
+#include "Fu_menu.h"
+#include "Fu_morvic.h"
+#include "Fu_service.h"
+#include "Fu_stats.h"
+#include "Morvic.h"
+#include "Ru_listing.h"
+
+#include "data/AliasSettings.h"
+#include "data/Connection.h"
+#include "data/Messages.h"
+#include "report/PreviewDialog.h"
+#include "support/EnvironmentGuard.h"
+#include "support/EventTurns.h"
+#include "support/TestDatabase.h"
+#include "ui/ScriptedDialogs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+using testsupport::TestDatabase;
+using testsupport::UserHome;
+
+namespace {
+
+int runMorvic(const std::vector<std::function<void()>>& steps)
+{
+    return testsupport::runInTurns(morvic::run, [] { return F_menu; }, "\"Menu\"", steps);
+}
+
+std::vector<ui::Form*> fenetres()
+{
+    return {F_employe, F_service, F_morvic, F_stats};
+}
+
+} // namespace
+
+TEST(ProgrammeMorvic, OnAFreshAccountItStartsOnNewStaffBooksAndEndsInTheReverseOrder)
+{
+    UserHome user;
+    ui::ScriptedDialogs dialogs;
+    QStringList detruits;
+    bool shown = false;
+    const int exitCode = runMorvic({[&] {
+                                        ASSERT_TRUE(F_menu && A_morvic && F_employe && F_service && F_morvic && R_listing
+                                                    && F_stats);
+                                        shown = F_menu->isVisible();
+                                        EXPECT_TRUE(A_morvic->db->isOpen());
+                                        for (ui::Form* f : fenetres())
+                                            EXPECT_FALSE(f->isVisible()) << f->objectName().toStdString();
+                                        EXPECT_FALSE(R_listing->isVisible());
+                                        for (QObject* o : std::initializer_list<QObject*>{
+                                                 F_menu, A_morvic, F_employe, F_service, F_morvic, R_listing, F_stats})
+                                            QObject::connect(o, &QObject::destroyed, [&detruits, o] {
+                                                detruits << o->objectName();
+                                            });
+                                        // The connection is still open when the windows free their controllers.
+                                        QObject::connect(F_employe, &QObject::destroyed, [] {
+                                            EXPECT_TRUE(A_morvic && A_morvic->db->isOpen());
+                                        });
+                                    },
+                                    [] { QTest::mouseClick(F_menu->bc_quitter, Qt::LeftButton); }});
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(" / ").toStdString();
+    EXPECT_EQ(detruits,
+              QStringList({"F_stats", "R_listing", "F_morvic", "F_service", "F_employe", "A_morvic", "F_menu"}));
+    EXPECT_EQ(A_morvic, nullptr);
+    EXPECT_TRUE(QFileInfo::exists(user.path("data/gestion/ibmorvic.fdb")));
+    EXPECT_TRUE(data::AliasSettings::find("IBmorvic"));
+}
+
+TEST(ProgrammeMorvic, StaffBooksThatCannotBeOpenedEndItWithTheirErrorBeforeTheMenu)
+{
+    UserHome user;
+    ui::ScriptedDialogs dialogs;
+    const QString missing = user.path("nulle-part/personnel.fdb");
+    data::AliasSettings::write("IBmorvic", {missing, "SYSDBA", QString()});
+    bool ran = false;
+    EXPECT_EQ(runMorvic({[&] { ran = true; }}), 1);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(dialogs.shown, QStringList{"error: " + data::msg::databaseFileMissing.arg("IBmorvic", missing)});
+    EXPECT_EQ(F_menu, nullptr);
+}
+
+TEST(ProgrammeMorvic, TheMenuIsLaidOutAndEachButtonShowsItsWindowWhichClosingOnlyHides)
+{
+    UserHome user;
+    ui::ScriptedDialogs dialogs;
+    TestDatabase books{QStringLiteral("morvic/schema.sql"), QStringLiteral("verification")};
+    books.exec("insert into service values ('INF', 'Informatique')");
+    books.exec("insert into employe values ('001', 'Martin', 6000, 'INF')");
+    data::AliasSettings::write("IBmorvic", {books.path(), "SYSDBA", QString()});
+
+    bool apercu = false;
+    const int exitCode = runMorvic(
+        {[&] {
+             EXPECT_EQ(F_menu->windowTitle(), "Menu");
+             EXPECT_EQ(F_menu->size(), QSize(139 - 8, 247 - 27));
+             QStringList boutons;
+             for (const QPushButton* b : F_menu->findChildren<QPushButton*>())
+                 boutons << b->text() + "@" + QString::number(b->x()) + "," + QString::number(b->y()) + ","
+                                + QString::number(b->width()) + "x" + QString::number(b->height());
+             EXPECT_EQ(boutons, QStringList({"Services@8,8,113x25", "Employés@8,40,113x25",
+                                             "Employés et services@8,72,113x25", "Listing@8,104,113x25",
+                                             "Statistiques@8,136,113x25", "Quitter@8,184,113x25"}));
+             QApplication::setActiveWindow(F_menu);
+             QStringList ordre;
+             QWidget* w = QApplication::focusWidget();
+             for (int i = 0; i < 6; ++i, w = w->nextInFocusChain()) {
+                 while (!(w->focusPolicy() & Qt::TabFocus))
+                     w = w->nextInFocusChain();
+                 ordre << qobject_cast<QPushButton*>(w)->text();
+             }
+             EXPECT_EQ(ordre, QStringList({"Services", "Employés", "Employés et services", "Listing", "Statistiques",
+                                           "Quitter"}));
+         },
+         [] {
+             const std::pair<QPushButton*, ui::Form*> paires[] = {{F_menu->bc_service, F_service},
+                                                                   {F_menu->bc_employe, F_employe},
+                                                                   {F_menu->bc_morvic, F_morvic},
+                                                                   {F_menu->bc_stats, F_stats}};
+             for (const auto& [bouton, fenetre] : paires) {
+                 QTest::mouseClick(bouton, Qt::LeftButton);
+                 EXPECT_TRUE(fenetre->isVisible()) << fenetre->objectName().toStdString();
+             }
+             // All four stay open together; closing one hides it and leaves it made.
+             for (ui::Form* f : fenetres())
+                 EXPECT_TRUE(f->isVisible()) << f->objectName().toStdString();
+             F_employe->close();
+             EXPECT_FALSE(F_employe->isVisible());
+             EXPECT_NE(F_employe, nullptr);
+             EXPECT_EQ(F_stats->ed_nbServices->text(), "1");
+             EXPECT_EQ(F_stats->ed_totalSalaire->text(), "6000");
+         },
+         [&] {
+             QTimer::singleShot(0, [&] {
+                 auto* preview = qobject_cast<report::PreviewDialog*>(QApplication::activeModalWidget());
+                 ASSERT_TRUE(preview);
+                 apercu = true;
+                 EXPECT_EQ(preview->windowTitle(), "Prévisualisation d'impression");
+                 preview->findChild<QAbstractButton*>(QStringLiteral("bc_fermer"))->click();
+             });
+             QTest::mouseClick(F_menu->bc_listing, Qt::LeftButton);
+         },
+         [] { F_menu->close(); }});
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(apercu);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(" / ").toStdString();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ui/DbNavigator.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace ui {
+class DbLookupComboBox;
+} // namespace ui
+
+// What a user does to a window's controls, with the mouse and the keyboard.
+namespace testsupport {
+
+// Clicks a navigator's button; it must be enabled.
+void press(ui::DbNavigator* navigator, ui::DbNavigator::Button which);
+// Types into an edit: the focus, what it holds selected, then the keys.
+void type(QWidget* edit, const QString& text);
+// Picks an item of a lookup list by its text, with the keyboard.
+void choose(ui::DbLookupComboBox* combo, const QString& text);
+
+} // namespace testsupport
