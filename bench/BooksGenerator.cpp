@@ -1,13 +1,12 @@
 #include "BooksGenerator.h"
 
+#include "BulkInsert.h"
+#include "Cache.h"
+
 #include "data/Connection.h"
 #include "data/Transaction.h"
 
-#include <QCoreApplication>
 #include <QDate>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QStringList>
 #include <QVariant>
 #include <algorithm>
@@ -63,76 +62,9 @@ Chart chartOfAccounts()
     return chart;
 }
 
-QString schemaScript()
-{
-    QFile file(QStringLiteral(PROJECT_SOURCE_DIR "/compta/schema.sql"));
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read compta/schema.sql");
-    return QString::fromUtf8(file.readAll());
-}
 
 // Movements written between two commits: few enough to keep the engine's undo log small.
 constexpr qint64 movementsPerCommit = 20000;
-// Rows written by one execute block: it took 10 to 25% less processor time than one insert
-// per row, and larger blocks saved nothing more.
-constexpr int rowsPerBlock = 16;
-
-// Rows of one table gathered, then written by blocks of inserts, the last few one by one.
-class BulkInsert {
-public:
-    BulkInsert(data::Connection& connection, const QString& table, const QStringList& columnTypes)
-        : connection_(connection), columns_(int(columnTypes.size()))
-    {
-        QStringList marks;
-        for (int c = 0; c < columns_; ++c)
-            marks << QStringLiteral("?");
-        single_ = QStringLiteral("insert into %1 values (%2)").arg(table, marks.join(QStringLiteral(", ")));
-        QStringList declared;
-        QString body;
-        for (int r = 0; r < rowsPerBlock; ++r) {
-            QStringList used;
-            for (int c = 0; c < columns_; ++c) {
-                const QString name = QStringLiteral("v%1_%2").arg(r).arg(c);
-                declared << QStringLiteral("%1 %2 = ?").arg(name, columnTypes[c]);
-                used << QStringLiteral(":") + name;
-            }
-            body += QStringLiteral("insert into %1 values (%2); ").arg(table, used.join(QStringLiteral(", ")));
-        }
-        blockText_ = QStringLiteral("execute block (%1) as begin %2end").arg(declared.join(QStringLiteral(", ")), body);
-    }
-
-    void add(std::initializer_list<QVariant> row) { pending_.insert(pending_.end(), row); }
-
-    // Writes the gathered rows in the connection's open transaction.
-    void flush()
-    {
-        data::Engine::Transaction& t = connection_.scopedTransaction()->engineTransaction();
-        const size_t perBlock = size_t(rowsPerBlock * columns_);
-        size_t at = 0;
-        std::vector<QVariant> params;
-        for (; pending_.size() - at >= perBlock; at += perBlock) {
-            // Prepared here rather than through Connection::execute, which would take the
-            // block's ":variables" for parameters of its own.
-            if (!block_)
-                block_ = connection_.attachment().prepare(t, blockText_);
-            params.assign(pending_.begin() + qsizetype(at), pending_.begin() + qsizetype(at + perBlock));
-            block_->execute(t, params);
-        }
-        for (; at < pending_.size(); at += size_t(columns_)) {
-            params.assign(pending_.begin() + qsizetype(at), pending_.begin() + qsizetype(at) + columns_);
-            connection_.execute(single_, params);
-        }
-        pending_.clear();
-    }
-
-private:
-    data::Connection& connection_;
-    int columns_;
-    QString single_;
-    QString blockText_;
-    std::unique_ptr<data::Engine::Statement> block_;
-    std::vector<QVariant> pending_;
-};
 
 // Random amounts in cents for one entry: first the debits, then credits of the same total.
 std::vector<qint64> balancedCents(std::mt19937_64& random, int debits, int credits)
@@ -233,32 +165,19 @@ BooksGenerator::BooksGenerator(qint64 movements) : movements_(movements)
         throw std::invalid_argument("an entry has at least two movements");
 }
 
-QString BooksGenerator::cacheFolder()
-{
-    const QString folder = qEnvironmentVariable("BENCH_CACHE");
-    return folder.isEmpty() ? QStringLiteral("/tmp/gestion-bench") : folder;
-}
-
 QString BooksGenerator::cachedPath() const
 {
-    return QStringLiteral("%1/books-v%2-%3.fdb").arg(cacheFolder()).arg(version).arg(movements_);
+    return QStringLiteral("%1/%2").arg(cacheFolder(), fileName());
+}
+
+QString BooksGenerator::fileName() const
+{
+    return QStringLiteral("books-v%1-%2.fdb").arg(version).arg(movements_);
 }
 
 QString BooksGenerator::cachedBooks()
 {
-    const QString path = cachedPath();
-    madeAfresh_ = false;
-    if (QFileInfo::exists(path))
-        return path;
-    QDir().mkpath(cacheFolder());
-    // Made under another name and renamed once complete, so an interrupted run leaves no half books.
-    const QString partial = QStringLiteral("%1.%2.part").arg(path).arg(QCoreApplication::applicationPid());
-    QFile::remove(partial);
-    generate(partial);
-    if (!QFile::rename(partial, path))
-        throw std::runtime_error("cannot rename " + partial.toStdString());
-    madeAfresh_ = true;
-    return path;
+    return cachedFile(fileName(), [this](const QString& path) { generate(path); }, &madeAfresh_);
 }
 
 void BooksGenerator::generate(const QString& path)
@@ -266,7 +185,7 @@ void BooksGenerator::generate(const QString& path)
     const auto start = std::chrono::steady_clock::now();
     data::Connection connection;
     connection.setParams({path, QStringLiteral("SYSDBA"), QString()});
-    connection.create(schemaScript());
+    connection.create(projectFile(QStringLiteral("compta/schema.sql")));
     entries_ = writeBooks(connection, movements_);
     connection.close();
     seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

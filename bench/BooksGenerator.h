@@ -17,10 +17,8 @@ public:
 
     qint64 movements() const { return movements_; }
 
-    // The cached books of this size, made first when missing.
+    // The cached books of this size, made first when missing (see cachedFile).
     QString cachedBooks();
-    // Where cachedBooks() keeps them: $BENCH_CACHE, by default /tmp/gestion-bench.
-    static QString cacheFolder();
     QString cachedPath() const;
 
     // Makes the books in a new database file.
@@ -32,6 +30,8 @@ public:
     double seconds() const { return seconds_; }
 
 private:
+    QString fileName() const;
+
     qint64 movements_;
     bool madeAfresh_ = false;
     qint64 entries_ = 0;

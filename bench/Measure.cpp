@@ -1,10 +1,16 @@
 #include "Measure.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <stdexcept>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace bench {
 
@@ -19,6 +25,16 @@ int Measure::main(const QStringList& arguments, const std::function<int(const QS
         std::fprintf(stderr, "%s\n", e.what());
         return 2;
     }
+}
+
+int Measure::widgetsMain(int argc, char** argv, const std::function<int(const QStringList&)>& child,
+                         const std::function<int(const QStringList&)>& all)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    return main(arguments, child, [&] { return all(arguments); });
 }
 
 QList<QByteArray> Measure::inChild(const QStringList& caseArguments, int fieldCount)
@@ -48,6 +64,51 @@ qint64 Measure::peakResidentKiB()
 double Measure::msSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Measure::median(std::vector<double> values)
+{
+    if (values.empty())
+        throw std::invalid_argument("no value to take the median of");
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+Measure::Usage Measure::runProgram(const QString& program, const QStringList& arguments, const QString& inputFile,
+                                   const QString& outputFile)
+{
+    std::vector<QByteArray> words{QFile::encodeName(program)};
+    for (const QString& a : arguments)
+        words.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const QByteArray input = QFile::encodeName(inputFile.isEmpty() ? QStringLiteral("/dev/null") : inputFile);
+    const QByteArray output = QFile::encodeName(outputFile.isEmpty() ? QStringLiteral("/dev/null") : outputFile);
+
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        const int in = open(input.constData(), O_RDONLY);
+        const int out = open(output.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || out < 0)
+            _exit(126);
+        dup2(in, 0);
+        dup2(out, 1);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        throw std::runtime_error("wait4 failed for " + program.toStdString());
+    const double seconds = msSince(start) / 1000;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error(program.toStdString() + " failed (status " + std::to_string(status) + ")");
+    return {seconds, qint64(usage.ru_maxrss)};
 }
 
 } // namespace bench

@@ -15,7 +15,6 @@
 #include "ui/ScriptedDialogs.h"
 
 #include <QCoreApplication>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
@@ -25,12 +24,6 @@ namespace {
 
 constexpr int runs = 9;
 constexpr double maxRatio = 2.0;
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 int measureChild(const QString& path)
 {
@@ -57,7 +50,7 @@ int measureChild(const QString& path)
         std::fprintf(stderr, "%s\n", qPrintable(dialogs.shown.join('\n')));
         return 1;
     }
-    std::printf("%.3f %.3f\n", median(creation), median(check));
+    std::printf("%.3f %.3f\n", bench::Measure::median(creation), bench::Measure::median(check));
     return 0;
 }
 

@@ -1,0 +1,557 @@
+// The programs' work on large books, measured side by side with the database engine
+// run by its own command-line tool (isql-fb), and with the command-line bookkeeping
+// tools ledger and hledger reading the same books as a journal. Every figure is a
+// median of several runs made in this run, each in a process of its own, and each
+// goal is a ratio of two figures of this run, so that the machine's speed cancels out.
+//
+// Without arguments: makes (or reuses) the books, runs every case and prints the
+// tables. "--measure CASE ARGS" is a child's part; "--only GOAL" runs one goal.
+
+#include "BooksGenerator.h"
+#include "Cache.h"
+#include "LedgerJournal.h"
+#include "Measure.h"
+#include "StaffGenerator.h"
+
+#include "Au_compta.h"
+#include "Compta.h"
+#include "Cu_compte.h"
+#include "Cu_ecriture.h"
+#include "Cu_mouvement.h"
+#include "Fu_ecriture.h"
+#include "Fu_menu.h"
+#include "Money.h"
+#include "Ru_balance.h"
+#include "Ru_journal.h"
+
+#include "data/AliasSettings.h"
+#include "data/Connection.h"
+#include "data/Query.h"
+#include "data/StoredProc.h"
+#include "data/Table.h"
+#include "report/Layout.h"
+#include "report/Report.h"
+#include "ui/ScriptedDialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+using bench::Measure;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int runs = 3;
+const Clock::time_point processStart = Clock::now();
+
+double seconds(Clock::time_point since)
+{
+    return Measure::msSince(since) / 1000;
+}
+
+double mib(qint64 kib)
+{
+    return double(kib) / 1024;
+}
+
+// The alias of a program pointed at books, in a settings folder of this process alone.
+class Settings {
+public:
+    Settings(const QString& alias, const QString& books)
+    {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.path()));
+        data::AliasSettings::write(alias, {books, QStringLiteral("SYSDBA"), QString()});
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+void openBooks(data::Connection& connection, const QString& books)
+{
+    connection.setDatabaseName(QStringLiteral("maBase"));
+    connection.setParams({books, QStringLiteral("SYSDBA"), QString()});
+    connection.open();
+}
+
+void failOnDialogs(const ui::ScriptedDialogs& dialogs)
+{
+    if (!dialogs.shown.isEmpty())
+        throw std::runtime_error(dialogs.shown.join(QStringLiteral(" / ")).toStdString());
+}
+
+// ---- The children: each measures one case and prints its figures on one line.
+
+// The trial balance, as the "Balance" button makes it: balances read afresh, the report
+// laid out to its last page. Then each account's totals against the exact ones.
+int balanceChild(const QString& books)
+{
+    ui::ScriptedDialogs dialogs;
+    data::Connection connection;
+    openBooks(connection, books);
+    R_balance = ui::Form::create<TR_balance>(nullptr);
+    const auto start = Clock::now();
+    R_balance->compte->utiliserSoldes();
+    R_balance->compte->ensembleCourant()->setFiltered(false);
+    const report::PreparedPages pages = R_balance->rp->prepare();
+    const double took = seconds(start);
+
+    const QHash<QString, bench::LedgerJournal::Totals> exact = bench::LedgerJournal(books).exactTotals();
+    data::Dataset& soldes = *R_balance->compte->ensembleCourant();
+    int wrong = 0;
+    for (soldes.first(); !soldes.eof(); soldes.next()) {
+        const auto t = exact.value(soldes.fieldByName(QStringLiteral("NUMCPTE")).asString());
+        const qint64 debit = Money::fromDouble(soldes.fieldByName(QStringLiteral("SOMMEDEBIT")).asFloat()).units();
+        const qint64 credit = Money::fromDouble(soldes.fieldByName(QStringLiteral("SOMMECREDIT")).asFloat()).units();
+        wrong += (debit != t.debitCents * 100) + (credit != t.creditCents * 100);
+    }
+    R_balance->free();
+    failOnDialogs(dialogs);
+    std::printf("%.4f %lld %d %zu\n", took, Measure::peakResidentKiB(), wrong, pages.pages.size());
+    return 0;
+}
+
+// The accounting program from its start to its menu on the screen.
+int startupChild(const QString& books)
+{
+    ui::ScriptedDialogs dialogs;
+    Settings settings(QStringLiteral("IBCompta"), books);
+    double took = -1;
+    QTimer::singleShot(0, [&] {
+        if (F_menu && F_menu->isVisible())
+            took = seconds(processStart);
+        if (F_menu)
+            F_menu->close();
+    });
+    const int code = compta::run();
+    failOnDialogs(dialogs);
+    if (code != 0 || took < 0)
+        throw std::runtime_error("the accounting program did not reach its menu");
+    std::printf("%.4f\n", took);
+    return 0;
+}
+
+// The journal: the time to its first complete page, to its last, and the peak memory.
+int journalChild(const QString& books)
+{
+    ui::ScriptedDialogs dialogs;
+    data::Connection connection;
+    openBooks(connection, books);
+    R_journal = ui::Form::create<TR_journal>(nullptr);
+    const auto start = Clock::now();
+    double firstPage = -1;
+    R_journal->mouvement->utiliserAvecEcrCpte();
+    R_journal->mouvement->trier(QStringLiteral("numEcr;credit"));
+    report::Layout layout(*R_journal->rp);
+    layout.pageDone = [&](int number, const report::PreparedPage&) {
+        if (number == 1)
+            firstPage = seconds(start);
+    };
+    const report::PreparedPages pages = layout.run();
+    const double whole = seconds(start);
+    R_journal->free();
+    failOnDialogs(dialogs);
+    std::printf("%.4f %.4f %lld %zu\n", firstPage, whole, Measure::peakResidentKiB(), pages.pages.size());
+    return 0;
+}
+
+// Browsing the movements: one of walking every row forward, counting them, or appending one.
+int browseChild(const QString& books, const QString& what)
+{
+    data::Connection connection;
+    openBooks(connection, books);
+    data::Table table;
+    table.setDatabaseName(QStringLiteral("maBase"));
+    table.setTableName(QStringLiteral("MOUVEMENT"));
+    table.open();
+    const qint64 before = Measure::peakResidentKiB();
+    const auto start = Clock::now();
+    if (what == QStringLiteral("walk")) {
+        for (table.first(); !table.eof(); table.next())
+            table.fieldByName(QStringLiteral("DEBIT")).asFloat();
+    } else if (what == QStringLiteral("count")) {
+        table.recordCount();
+    } else {
+        table.append();
+        table.cancel();
+    }
+    const double took = seconds(start);
+    std::printf("%.4f %lld %lld\n", took, before, Measure::peakResidentKiB());
+    return 0;
+}
+
+// Drawing new entry numbers, as each new entry does.
+int numberingChild(const QString& books)
+{
+    data::Connection connection;
+    openBooks(connection, books);
+    data::StoredProc proc;
+    proc.setDatabaseName(QStringLiteral("maBase"));
+    proc.setProcName(QStringLiteral("IDNOUVELLEECR"));
+    proc.execProc();
+    std::vector<double> times;
+    for (int i = 0; i < 25; ++i) {
+        const auto start = Clock::now();
+        proc.execProc();
+        times.push_back(Measure::msSince(start));
+    }
+    std::printf("%.4f\n", Measure::median(times));
+    return 0;
+}
+
+// The year-end work on a copy of the books: the closing, the reopening with its purge,
+// then the entry window asked for twice.
+int yearEndChild(const QString& books)
+{
+    ui::ScriptedDialogs dialogs;
+    Settings settings(QStringLiteral("IBCompta"), books);
+    A_compta = ui::DataModule::create<TA_compta>(nullptr);
+    F_ecriture = ui::Form::create<TF_ecriture>(nullptr);
+    dialogs.answer({true, true});
+    auto start = Clock::now();
+    A_compta->regroupement();
+    A_compta->reouverture();
+    const double yearEnd = seconds(start);
+    std::vector<double> window;
+    for (int i = 0; i < 2; ++i) {
+        start = Clock::now();
+        A_compta->ecritures();
+        F_ecriture->ecriture->ensembleCourant()->last();
+        window.push_back(seconds(start));
+        F_ecriture->close();
+    }
+    F_ecriture->free();
+    A_compta->free();
+    dialogs.shown.removeIf([](const QString& s) { return !s.startsWith(QStringLiteral("error")); });
+    failOnDialogs(dialogs);
+    std::printf("%.4f %.4f %.4f\n", yearEnd, window[0], window[1]);
+    return 0;
+}
+
+// The statements the year-end work sends, as an isql script: the same inserts and deletes.
+int yearEndScriptChild(const QString& books, const QString& script)
+{
+    data::Connection connection;
+    openBooks(connection, books);
+    QStringList lines;
+    const int first = connection.execute(QStringLiteral("select max(numecr) from ecriture"))[0].toInt() + 1;
+    std::map<QString, std::pair<int, Money>> soldes;
+    data::Query q;
+    q.setDatabaseName(QStringLiteral("maBase"));
+    q.setSql({QStringLiteral("select compte.numCpte, typeCpte, sum(debit) - sum(credit) from compte left outer join "
+                             "mouvement on mouvement.numCpte=compte.numCpte group by compte.numCpte, typeCpte")});
+    q.open();
+    for (; !q.eof(); q.next())
+        soldes[q.fields()[0]->asString()] = {q.fields()[1]->asInteger(), Money::fromDouble(q.fields()[2]->asFloat())};
+    const auto entry = [&](int n, const char* label) {
+        lines << QStringLiteral("insert into ecriture values (%1, current_date, '%2');").arg(n).arg(label);
+    };
+    const auto movement = [&](int n, const QString& account, Money debit, Money credit) {
+        lines << QStringLiteral("insert into mouvement values (%1, '%2', %3, %4);")
+                     .arg(n)
+                     .arg(account)
+                     .arg(debit.toDouble(), 0, 'f', 4)
+                     .arg(credit.toDouble(), 0, 'f', 4);
+    };
+    for (const auto& [type, label, n] : {std::tuple{3, "Regroupement charges", first},
+                                         std::tuple{4, "Regroupement produits", first + 1}}) {
+        entry(n, label);
+        Money total;
+        for (const auto& [account, s] : soldes)
+            if (s.first == type) {
+                total += s.second;
+                movement(n, account, type == 4 ? -s.second : Money(), type == 3 ? s.second : Money());
+            }
+        movement(n, QStringLiteral("12"), type == 3 ? total : Money(), type == 4 ? -total : Money());
+    }
+    entry(first + 2, "Réouverture des comptes");
+    for (const auto& [account, s] : soldes)
+        if (s.first == 1 || s.first == 2)
+            movement(first + 2, account, s.second > Money() ? s.second : Money(), s.second > Money() ? Money() : -s.second);
+    lines << QStringLiteral("delete from mouvement where numecr < %1;").arg(first + 2)
+          << QStringLiteral("delete from ecriture where numecr < %1;").arg(first + 2) << QStringLiteral("commit;");
+    QSaveFile file(script);
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write the year-end script");
+    file.write(lines.join(u'\n').toUtf8() + '\n');
+    if (!file.commit())
+        throw std::runtime_error("cannot write the year-end script");
+    std::printf("%d\n", int(lines.size()));
+    return 0;
+}
+
+int child(const QStringList& args)
+{
+    const QString what = args.value(0);
+    const QString books = args.value(1);
+    if (what == QStringLiteral("balance"))
+        return balanceChild(books);
+    if (what == QStringLiteral("startup"))
+        return startupChild(books);
+    if (what == QStringLiteral("journal"))
+        return journalChild(books);
+    if (what == QStringLiteral("browse"))
+        return browseChild(books, args.value(2));
+    if (what == QStringLiteral("numbering"))
+        return numberingChild(books);
+    if (what == QStringLiteral("yearend"))
+        return yearEndChild(books);
+    if (what == QStringLiteral("yearend-script"))
+        return yearEndScriptChild(books, args.value(2));
+    throw std::invalid_argument("unknown case " + what.toStdString());
+}
+
+// ---- The parent: books, runs, medians and ratios.
+
+struct Figure {
+    double seconds = 0;
+    qint64 peakKiB = 0;
+};
+
+// The median time and peak memory of runs of one case.
+Figure medianOf(const std::function<Figure()>& run)
+{
+    std::vector<double> times;
+    std::vector<double> peaks;
+    for (int i = 0; i < runs; ++i) {
+        const Figure f = run();
+        times.push_back(f.seconds);
+        peaks.push_back(double(f.peakKiB));
+    }
+    return {Measure::median(times), qint64(Measure::median(peaks))};
+}
+
+Figure isql(const QString& books, const QString& script)
+{
+    const Measure::Usage u = Measure::runProgram(QStringLiteral("isql-fb"),
+                                                 {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                                  QStringLiteral("-i"), script, books});
+    return {u.seconds, u.peakKiB};
+}
+
+QString scriptFile(const QString& name, const QString& text)
+{
+    const QString path = bench::cacheFolder() + u'/' + name;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
+        throw std::runtime_error("cannot write " + path.toStdString());
+    return path;
+}
+
+QString copyOf(const QString& books)
+{
+    const QString copy = bench::cacheFolder() + QStringLiteral("/copie.fdb");
+    QFile::remove(copy);
+    if (!QFile::copy(books, copy))
+        throw std::runtime_error("cannot copy the books");
+    return copy;
+}
+
+QString emptyBooks()
+{
+    return bench::cachedFile(QStringLiteral("books-empty-v%1.fdb").arg(bench::BooksGenerator::version),
+                             [](const QString& path) {
+                                 data::Connection c;
+                                 c.setParams({path, QStringLiteral("SYSDBA"), QString()});
+                                 c.create(bench::projectFile(QStringLiteral("compta/schema.sql")));
+                                 c.close();
+                             });
+}
+
+void verdict(const char* goal, bool met)
+{
+    std::printf("  %-72s %s\n", goal, met ? "met" : "NOT MET");
+}
+
+const QString balancesQuery = QStringLiteral(
+    "select compte.numCpte, intituleCpte, typeCpte, sum(debit) as sommeDebit, sum(credit) as sommeCredit\n"
+    "from compte left outer join mouvement on mouvement.numCpte=compte.numCpte\n"
+    "group by compte.numCpte, intituleCpte, typeCpte;\n");
+
+void trialBalance(const std::vector<qint64>& sizes)
+{
+    std::printf("\n1. Trial balance: balances read afresh, laid out to the last page (s, peak MiB)\n");
+    std::printf("%10s %16s %16s %16s %16s %8s %8s %8s %8s %6s\n", "movements", "ours", "isql-fb", "ledger", "hledger",
+                "/isql", "ledger/", "hledger/", "mem/led", "exact");
+    const QString query = scriptFile(QStringLiteral("balances.sql"), balancesQuery);
+    for (qint64 n : sizes) {
+        const QString books = bench::BooksGenerator(n).cachedBooks();
+        const QString journal = bench::LedgerJournal(books).cachedJournal();
+        int wrong = 0;
+        const Figure ours = medianOf([&] {
+            const QList<QByteArray> p = Measure::inChild({QStringLiteral("balance"), books}, 4);
+            wrong = p[2].toInt();
+            return Figure{p[0].toDouble(), p[1].toLongLong()};
+        });
+        const Figure engine = medianOf([&] { return isql(books, query); });
+        const auto tool = [&](const char* program) {
+            return medianOf([&] {
+                const Measure::Usage u = Measure::runProgram(QString::fromLatin1(program),
+                                                             {QStringLiteral("-f"), journal, QStringLiteral("bal")});
+                return Figure{u.seconds, u.peakKiB};
+            });
+        };
+        const Figure ledger = tool("ledger");
+        const Figure hledger = tool("hledger");
+        std::printf("%10lld %8.3f %7.1f %8.3f %7.1f %8.3f %7.1f %8.3f %7.1f %8.2f %8.1f %8.1f %8.2f %6s\n", n,
+                    ours.seconds, mib(ours.peakKiB), engine.seconds, mib(engine.peakKiB), ledger.seconds,
+                    mib(ledger.peakKiB), hledger.seconds, mib(hledger.peakKiB), ours.seconds / engine.seconds,
+                    ledger.seconds / ours.seconds, hledger.seconds / ours.seconds,
+                    double(ours.peakKiB) / double(ledger.peakKiB), wrong == 0 ? "yes" : "NO");
+        if (n == sizes.back()) {
+            verdict("at most 0.3 x isql-fb", ours.seconds <= 0.3 * engine.seconds);
+            verdict("at least 6 x faster than ledger", ledger.seconds >= 6 * ours.seconds);
+            verdict("at least 20 x faster than hledger", hledger.seconds >= 20 * ours.seconds);
+            verdict("peak memory at most 1/5 of ledger's", ours.peakKiB * 5 <= ledger.peakKiB);
+            verdict("exact to the ten-thousandth", wrong == 0);
+        }
+    }
+}
+
+Figure childFigure(const QStringList& args, int fields)
+{
+    const QList<QByteArray> p = Measure::inChild(args, fields);
+    return {p[0].toDouble(), fields > 1 ? p[1].toLongLong() : 0};
+}
+
+void startUp(qint64 large)
+{
+    const QString big = bench::BooksGenerator(large).cachedBooks();
+    const Figure empty = medianOf([&] { return childFigure({QStringLiteral("startup"), emptyBooks()}, 1); });
+    const Figure full = medianOf([&] { return childFigure({QStringLiteral("startup"), big}, 1); });
+    std::printf("\n2. Start-up of compta to its menu (s)\n   empty books %.3f, %lld movements %.3f, ratio %.2f\n",
+                empty.seconds, large, full.seconds, full.seconds / empty.seconds);
+    verdict("at most 1.5 x the start-up on empty books", full.seconds <= 1.5 * empty.seconds);
+}
+
+void journal(qint64 large)
+{
+    const QString small = bench::BooksGenerator(1000).cachedBooks();
+    const QString big = bench::BooksGenerator(large).cachedBooks();
+    // Each run gives the first page's time, the whole report's and the peak memory.
+    std::vector<double> firstSmall;
+    std::vector<double> firstBig;
+    std::vector<double> wholeBig;
+    std::vector<double> peakBig;
+    for (int i = 0; i < runs; ++i) {
+        firstSmall.push_back(Measure::inChild({QStringLiteral("journal"), small}, 4)[0].toDouble());
+        const QList<QByteArray> p = Measure::inChild({QStringLiteral("journal"), big}, 4);
+        firstBig.push_back(p[0].toDouble());
+        wholeBig.push_back(p[1].toDouble());
+        peakBig.push_back(p[2].toDouble());
+    }
+    const Figure whole{Measure::median(wholeBig), qint64(Measure::median(peakBig))};
+    const QString query = scriptFile(
+        QStringLiteral("journal.sql"),
+        QStringLiteral("select numCpte, intituleCpte, typeCpte, numEcr, dateEcr, libelleEcr, debit, credit\n"
+                       "from compte join mouvement using (numCpte) join ecriture using (numEcr)\n"
+                       "where compte.numCpte=mouvement.numCpte and ecriture.numEcr=mouvement.numEcr\n"
+                       "order by numEcr, credit;\n"));
+    const Figure engine = medianOf([&] { return isql(big, query); });
+    const double f1 = Measure::median(firstSmall);
+    const double f2 = Measure::median(firstBig);
+    std::printf("\n3. Journal (s, peak MiB)\n   first page: 1,000 movements %.3f, %lld movements %.3f, ratio %.2f\n"
+                "   whole report %.3f, isql-fb reading the joined, sorted query %.3f, ratio %.2f; peak %.1f MiB\n",
+                f1, large, f2, f2 / f1, whole.seconds, engine.seconds, whole.seconds / engine.seconds,
+                mib(whole.peakKiB));
+    verdict("first page at most 2 x a 1,000-movement journal's", f2 <= 2 * f1);
+    verdict("whole report at most 1.5 x isql-fb", whole.seconds <= 1.5 * engine.seconds);
+    verdict("peak memory at most 200 MiB", whole.peakKiB <= 200 * 1024);
+}
+
+void browsing(qint64 large)
+{
+    const QString small = bench::BooksGenerator(10).cachedBooks();
+    const QString big = bench::BooksGenerator(large).cachedBooks();
+    std::printf("\n4. Browsing MOUVEMENT (s; memory added by the operation, MiB)\n");
+    for (const char* what : {"walk", "count", "append"}) {
+        const auto run = [&](const QString& books) {
+            const QList<QByteArray> p = Measure::inChild({QStringLiteral("browse"), books, QString::fromLatin1(what)}, 3);
+            return Figure{p[0].toDouble(), p[2].toLongLong() - p[1].toLongLong()};
+        };
+        const Figure a = medianOf([&] { return run(small); });
+        const Figure b = medianOf([&] { return run(big); });
+        std::printf("   %-7s 10 movements %.4f s +%.1f MiB, %lld movements %.4f s +%.1f MiB\n", what, a.seconds,
+                    mib(a.peakKiB), large, b.seconds, mib(b.peakKiB));
+        verdict(qPrintable(QStringLiteral("%1: memory within 30 MiB of the same on 10 movements").arg(what)),
+                b.peakKiB - a.peakKiB <= 30 * 1024);
+    }
+}
+
+void yearEnd(qint64 large)
+{
+    const QString big = bench::BooksGenerator(large).cachedBooks();
+    const QString script = bench::cacheFolder() + QStringLiteral("/fin-exercice.sql");
+    std::vector<double> ours;
+    std::vector<double> firstWindow;
+    std::vector<double> usualWindow;
+    std::vector<double> engine;
+    for (int i = 0; i < runs; ++i) {
+        const QList<QByteArray> p = Measure::inChild({QStringLiteral("yearend"), copyOf(big)}, 3);
+        ours.push_back(p[0].toDouble());
+        firstWindow.push_back(p[1].toDouble());
+        usualWindow.push_back(p[2].toDouble());
+        const QString copy = copyOf(big);
+        Measure::inChild({QStringLiteral("yearend-script"), copy, script}, 1);
+        engine.push_back(isql(copy, script).seconds);
+    }
+    QFile::remove(bench::cacheFolder() + QStringLiteral("/copie.fdb"));
+    const double o = Measure::median(ours);
+    const double e = Measure::median(engine);
+    const double w1 = Measure::median(firstWindow);
+    const double w2 = Measure::median(usualWindow);
+    std::printf("\n5. Year-end: closing then reopening with its purge (s)\n   ours %.3f, isql-fb %.3f, ratio %.2f\n"
+                "   \"Ecritures\" first after the purge %.4f, then %.4f, ratio %.2f\n",
+                o, e, o / e, w1, w2, w1 / w2);
+    verdict("at most 1.5 x isql-fb", o <= 1.5 * e);
+    verdict("first window after the purge within 1.2 x its usual time", w1 <= 1.2 * w2);
+}
+
+void numbering()
+{
+    // Four movements an entry: 1,000,000 movements make about 250,000 entries.
+    const QString big = bench::BooksGenerator(1000000).cachedBooks();
+    const Figure empty = medianOf([&] { return childFigure({QStringLiteral("numbering"), emptyBooks()}, 1); });
+    const Figure full = medianOf([&] { return childFigure({QStringLiteral("numbering"), big}, 1); });
+    std::printf("\n6. Drawing a new entry's number (ms a call)\n   empty books %.3f, 250,000 entries %.3f, ratio %.2f\n",
+                empty.seconds, full.seconds, full.seconds / empty.seconds);
+    verdict("at most 1.2 x the same on empty books", full.seconds <= 1.2 * empty.seconds);
+}
+
+int all(const QStringList& args)
+{
+    const qint64 large = 1000000;
+    const QString only = args.indexOf(QStringLiteral("--only")) >= 0 ? args.value(args.indexOf(QStringLiteral("--only")) + 1)
+                                                                      : QString();
+    const auto wanted = [&](const char* goal) { return only.isEmpty() || only == QLatin1String(goal); };
+    std::printf("Medians of %d runs. Books: %s\n", runs, qPrintable(bench::cacheFolder()));
+    if (wanted("balance"))
+        trialBalance({10000, 100000, large});
+    if (wanted("startup"))
+        startUp(large);
+    if (wanted("journal"))
+        journal(large);
+    if (wanted("browse"))
+        browsing(large);
+    if (wanted("yearend"))
+        yearEnd(large);
+    if (wanted("numbering"))
+        numbering();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return Measure::widgetsMain(argc, argv, child, all);
+}
