@@ -166,14 +166,18 @@ std::optional<AliasSettings::Entry> AliasSettings::find(const QString& alias)
     return e;
 }
 
+QString AliasSettings::dataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/') + folderName;
+}
+
 AliasSettings::Entry AliasSettings::addEmbeddedDefault(const QString& alias)
 {
-    const QString dataFolder =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/') + folderName;
-    QDir().mkpath(dataFolder);
-    QFile::setPermissions(dataFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString folder = dataFolder();
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     Entry e;
-    e.database = dataFolder + QLatin1Char('/') + alias.toLower() + QStringLiteral(".fdb");
+    e.database = folder + QLatin1Char('/') + alias.toLower() + QStringLiteral(".fdb");
     e.user = defaultUser;
     e.createIfMissing = true;
     write(alias, e);

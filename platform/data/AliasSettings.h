@@ -18,6 +18,9 @@ public:
     };
 
     static QString filePath();
+    // The programs' folder in the user's data folder ($XDG_DATA_HOME/gestion), where their
+    // embedded books live.
+    static QString dataFolder();
     static std::optional<Entry> find(const QString& alias);
     // Points alias at a database file in the user's data folder, to be created on first open.
     static Entry addEmbeddedDefault(const QString& alias);

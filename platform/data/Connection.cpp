@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <map>
 
@@ -22,13 +23,6 @@ QHash<QString, Connection*>& registry()
 {
     static QHash<QString, Connection*> connections;
     return connections;
-}
-
-// A "host:..." or "host/port:..." database is reached through a server; anything else is a file.
-bool isServerDatabase(const QString& database)
-{
-    static const QRegularExpression server(QStringLiteral("^[^/\\\\:]+(/\\d+)?:"));
-    return server.match(database).hasMatch();
 }
 
 // The embedded engine keeps its lock files in FIREBIRD_LOCK; the system's folder
@@ -137,7 +131,7 @@ void Connection::openAlias()
 
 void Connection::attach(const Engine::ConnectParams& params, const QString& shownName, bool mayCreate)
 {
-    const bool local = !isServerDatabase(params.database);
+    const bool local = params.server().isEmpty();
     if (local && mayCreate && !QFileInfo::exists(params.database)) {
         QDir().mkpath(QFileInfo(params.database).absolutePath());
         params_ = params;
@@ -154,6 +148,7 @@ void Connection::attach(const Engine::ConnectParams& params, const QString& show
     }
     try {
         attachment_ = engine_->attach(params);
+        attached_ = params;
     } catch (const Error& e) {
         auto again = [&](const QString& message) { return Error(message, e.engineText(), e.engineCode(), e.kind()); };
         if (e.kind() == Error::Kind::FileMissing || (local && !QFileInfo::exists(params.database)))
@@ -172,7 +167,8 @@ void Connection::create(const QString& schemaScript)
 {
     ensureLockFolder();
     attachment_ = engine_->create(params_);
-    if (!isServerDatabase(params_.database))
+    attached_ = params_;
+    if (params_.server().isEmpty())
         QFile::setPermissions(params_.database, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     try {
         runScript(schemaScript);
@@ -254,6 +250,35 @@ quint64 Connection::executeCounting(const QString& sql, const std::vector<QVaria
         count = s.affectedRows();
     });
     return count;
+}
+
+void Connection::forEachRow(const QString& sql, const std::vector<QVariant>& params,
+                            const std::function<void(const std::vector<QVariant>&)>& read)
+{
+    Engine::Transaction& t = readTransaction();
+    auto statement = attachment().prepare(t, SqlText::positional(sql).sql);
+    auto cursor = statement->openCursor(t, params);
+    std::vector<QVariant> row;
+    while (cursor->fetch(row))
+        read(row);
+}
+
+void Connection::backup(const QString& file)
+{
+    // The backup reaches the database the open connection reached, by the same settings.
+    attachment();
+    QSaveFile out(file);
+    const auto refused = [&] { return Error(msg::backupNotWritten.arg(file, out.errorString())); };
+    if (!out.open(QIODevice::WriteOnly))
+        throw refused();
+    engine_->backup(attached_, [&](QByteArrayView piece) {
+        if (out.write(piece.data(), piece.size()) != piece.size())
+            throw refused();
+    });
+    if (!out.commit())
+        throw refused();
+    // A backup holds the whole books, as the books' own file does.
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 void Connection::runScript(const QString& script)

@@ -47,6 +47,14 @@ public:
     std::vector<QVariant> execute(const QString& sql, const std::vector<QVariant>& params = {});
     quint64 executeCounting(const QString& sql, const std::vector<QVariant>& params);
     void runScript(const QString& script);
+    // Reads the rows of a query once, forward, keeping none of them behind: for work that
+    // walks the whole books. Parameters as for execute.
+    void forEachRow(const QString& sql, const std::vector<QVariant>& params,
+                    const std::function<void(const std::vector<QVariant>& row)>& read);
+    // Writes a backup of the whole open database into file on this computer, in the format
+    // gbak restores, while the books stay open; the file is readable by its owner only.
+    // Nothing is left at file when the backup fails.
+    void backup(const QString& file);
 
     // For the datasets of this layer.
     Engine::Attachment& attachment();
@@ -70,6 +78,7 @@ private:
     QString aliasName_;
     QString defaultSchema_;
     Engine::ConnectParams params_;
+    Engine::ConnectParams attached_;  // those of the open attachment
     std::shared_ptr<Engine> engine_;
     std::unique_ptr<Engine::Attachment> attachment_;
     std::unique_ptr<Engine::Transaction> browse_;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,6 +39,11 @@ public:
         QString database;  // a file path (embedded) or host[/port]:path-or-alias (server)
         QString user;
         QString password;
+
+        // "host" or "host/port" for a database on a server; empty for a file of the embedded engine.
+        QString server() const;
+        // The file, or the path or alias on the server.
+        QString path() const;
     };
 
     class Cursor {
@@ -80,6 +87,10 @@ public:
     virtual std::unique_ptr<Attachment> attach(const ConnectParams& params) = 0;
     // Creates an empty database (UTF8, dialect 3) and stays attached to it.
     virtual std::unique_ptr<Attachment> create(const ConnectParams& params) = 0;
+    // Backs the whole database up through the engine's backup service, in the format gbak
+    // restores, handing the backup to write piece by piece on this computer, also when the
+    // database is on a server. The database stays open and in use meanwhile.
+    virtual void backup(const ConnectParams& params, const std::function<void(QByteArrayView)>& write) = 0;
 
     // The engine of the installed Firebird client library.
     static std::shared_ptr<Engine> firebird();

@@ -80,5 +80,6 @@ inline const QString transactionAlreadyOpen = QStringLiteral("Une transaction es
 inline const QString aliasValueOnOneLine = QStringLiteral("Le réglage '%1' du fichier des alias doit tenir sur une ligne");
 inline const QString aliasFileNotWritten = QStringLiteral("Le fichier des alias %1 n'a pu être écrit : %2");
 inline const QString noConnection = QStringLiteral("Aucune connexion ouverte pour la base '%1'");
+inline const QString backupNotWritten = QStringLiteral("La sauvegarde %1 n'a pu être écrite : %2");
 
 } // namespace data::msg

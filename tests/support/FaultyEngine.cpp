@@ -189,4 +189,11 @@ std::unique_ptr<data::Engine::Attachment> FaultyEngine::create(const ConnectPara
     return std::make_unique<FaultyAttachment>(real_->create(params), state_);
 }
 
+void FaultyEngine::backup(const ConnectParams& params, const std::function<void(QByteArrayView)>& write)
+{
+    state_->before(QStringLiteral("backup"));
+    real_->backup(params, write);
+    state_->after();
+}
+
 } // namespace testsupport

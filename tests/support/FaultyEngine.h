@@ -9,7 +9,8 @@
 namespace testsupport {
 
 // An engine that hands everything to a real one and counts the steps that change the
-// books: each insert, update or delete, and the commit of a transaction that wrote.
+// books or keep them: each insert, update or delete, the commit of a transaction that
+// wrote, and each backup.
 // A test makes one step fail, as a full disk or a refusing server would, or has the
 // process killed right after it, as when a desk loses its power. Set on a connection
 // with setEngine, before it opens.
@@ -33,11 +34,12 @@ public:
     // The armed failure happened.
     bool failed() const;
     // The steps run since counting started, as "insert ECRITURE (6, 2024-12-31, Libellé)",
-    // "delete MOUVEMENT (9)" or "commit".
+    // "delete MOUVEMENT (9)", "commit" or "backup".
     QStringList steps() const;
 
     std::unique_ptr<Attachment> attach(const ConnectParams& params) override;
     std::unique_ptr<Attachment> create(const ConnectParams& params) override;
+    void backup(const ConnectParams& params, const std::function<void(QByteArrayView)>& write) override;
 
     struct State;
 

@@ -29,4 +29,16 @@ QString isqlAttempt(const QString& database)
     return QString::fromUtf8(isql.readAll());
 }
 
+QString gbakRestore(const QString& backup, const QString& database)
+{
+    QProcess gbak;
+    gbak.setProcessEnvironment(isqlEnvironment(QString()));
+    gbak.setProcessChannelMode(QProcess::MergedChannels);
+    gbak.start(QStandardPaths::findExecutable(QStringLiteral("gbak")), {QStringLiteral("-c"), backup, database});
+    if (!gbak.waitForFinished(60000))
+        return QStringLiteral("gbak did not end: ") + gbak.errorString();
+    const QString said = QString::fromUtf8(gbak.readAll());
+    return gbak.exitStatus() == QProcess::NormalExit && gbak.exitCode() == 0 ? QString() : said + QStringLiteral(" (gbak failed)");
+}
+
 } // namespace testsupport

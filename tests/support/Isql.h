@@ -11,5 +11,8 @@ QProcessEnvironment isqlEnvironment(const QString& ownLockFolder);
 // What isql says when it tries the database, with a lock folder of its own:
 // "ouverte" when it could open it, else the engine's refusal.
 QString isqlAttempt(const QString& database);
+// Restores a backup into a new database file with gbak, as a user does by hand; empty
+// when it did, else what gbak said.
+QString gbakRestore(const QString& backup, const QString& database);
 
 } // namespace testsupport
