@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QFont>
+#include <QMenuBar>
 #include <QPalette>
 
 namespace ui {
@@ -33,6 +34,29 @@ void Form::setSizePx(int width, int height)
     constexpr int borderPx = 4;
     constexpr int captionPx = 19;
     resize(width - 2 * borderPx, height - captionPx - 2 * borderPx);
+}
+
+QMenu* Form::addMenu(const QString& title)
+{
+    if (menuBar_)
+        return menuBar_->addMenu(title);
+    const QList<QWidget*> controls = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    menuBar_ = new QMenuBar(this);
+    menuBar_->setObjectName(QStringLiteral("menuBar"));
+    QMenu* menu = menuBar_->addMenu(title);
+    const int heightPx = menuBar_->sizeHint().height();
+    for (QWidget* control : controls)
+        control->move(control->x(), control->y() + heightPx);
+    resize(width(), height() + heightPx);
+    menuBar_->setGeometry(0, 0, width(), heightPx);
+    return menu;
+}
+
+void Form::resizeEvent(QResizeEvent* event)
+{
+    if (menuBar_)
+        menuBar_->resize(width(), menuBar_->height());
+    QWidget::resizeEvent(event);
 }
 
 QFont Form::classicFont()

@@ -8,6 +8,8 @@
 #include <utility>
 
 class QFont;
+class QMenu;
+class QMenuBar;
 
 namespace ui {
 
@@ -39,6 +41,13 @@ public:
     // around that inside, so the controls keep the margins they were laid out with.
     void setSizePx(int width, int height);
 
+    // A menu in a bar across the top of the window. The bar comes with the first menu, once
+    // the window's controls are placed: the window grows by the bar's height and the
+    // controls move down with its inside, so that they keep their places under the bar.
+    QMenu* addMenu(const QString& title);
+    // Null until the first menu.
+    QMenuBar* menuBar() const { return menuBar_; }
+
     // "MS Sans Serif" 8 points, the programs' font: Liberation Sans, metric-compatible with
     // Arial, at the 10 pixels that give the captions the widths the layouts leave them.
     static QFont classicFont();
@@ -63,8 +72,11 @@ protected:
     explicit Form(QObject* owner);
 
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QMenuBar* menuBar_ = nullptr;
+
     void runCreation() override { FormCreate(this); }
     void runDestruction() override { FormDestroy(this); }
 };

@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -194,6 +196,40 @@ TEST(FormLook, PlacedAndSizedInPixelsOnTheButtonFaceInTheClassicFont)
         EXPECT_EQ(QFontInfo(window->label->font()).family(), QStringLiteral("Liberation Sans"));
         window->free();
     }
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+// A menu bar goes above the controls once they are placed: the window grows by the bar's
+// height, the controls keep their places under it, and the bar spans the window.
+TEST(FormLook, AMenuBarGoesAboveTheControlsThatKeepTheirPlacesUnderIt)
+{
+    ui::ScriptedDialogs dialogs;
+    class TF_essai : public ui::Form {
+    public:
+        explicit TF_essai(QObject* owner) : ui::Form(owner), label(new QLabel(QStringLiteral("Matricule"), this))
+        {
+            setGeometryPx(0, 0, 300, 200);
+            label->move(8, 16);
+            fichier = addMenu(QStringLiteral("&Fichier"));
+            aide = addMenu(QStringLiteral("&Aide"));
+        }
+        QLabel* label;
+        QMenu* fichier;
+        QMenu* aide;
+    };
+    TF_essai* window = ui::Form::create<TF_essai>(nullptr);
+    window->show();
+    QMenuBar* bar = window->menuBar();
+    ASSERT_TRUE(bar);
+    const int heightPx = bar->height();
+    EXPECT_GE(heightPx, QFontInfo(window->font()).pixelSize());
+    EXPECT_EQ(bar->actions(), QList<QAction*>({window->fichier->menuAction(), window->aide->menuAction()}));
+    EXPECT_EQ(window->size(), QSize(300 - 8, 200 - 27 + heightPx));
+    EXPECT_EQ(bar->geometry(), QRect(0, 0, 300 - 8, heightPx));
+    EXPECT_EQ(window->label->pos(), QPoint(8, 16 + heightPx));
+    window->resize(400, window->height());
+    EXPECT_EQ(bar->width(), 400);
+    window->free();
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
