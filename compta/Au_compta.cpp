@@ -6,24 +6,12 @@
 #include "Fu_compte.h"
 #include "Fu_ecriture.h"
 #include "Fu_grandLivre.h"
+#include "Scripts.h"
 #include "data/Connection.h"
 #include "data/StoredProc.h"
 #include "ui/Dialogs.h"
 
-#include <QFile>
-
 TA_compta* A_compta = nullptr;
-
-namespace {
-
-QString schemaScript()
-{
-    QFile script(QStringLiteral(":/compta/schema.sql"));
-    script.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(script.readAll());
-}
-
-} // namespace
 
 TA_compta::TA_compta(QObject* owner)
     : ui::DataModule(owner), db(new data::Connection(this)), ps_resultat(new data::StoredProc(this))
@@ -31,8 +19,9 @@ TA_compta::TA_compta(QObject* owner)
     db->setObjectName(QStringLiteral("db"));
     db->setAliasName(QStringLiteral("IBCompta"));
     db->setDatabaseName(QStringLiteral("maBase"));
-    // Without any settings yet, the books are made on first start in the user's data folder.
-    db->setDefaultSchema(schemaScript());
+    // Without any settings yet, the books are made on first start in the user's data folder,
+    // with the main accounts of the general chart; books made otherwise keep their own.
+    db->setDefaultSchema(Scripts::schema() + QLatin1Char('\n') + Scripts::planComptable());
 
     ps_resultat->setObjectName(QStringLiteral("ps_resultat"));
     ps_resultat->setDatabaseName(QStringLiteral("maBase"));

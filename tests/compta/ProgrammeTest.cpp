@@ -44,6 +44,12 @@ QStringList childNames(const QWidget* parent)
     return names;
 }
 
+// The accounts of books, with their types.
+QStringList comptes(data::Connection& livres)
+{
+    return testsupport::rowsOf(livres, "select numcpte, typecpte from compte order by numcpte");
+}
+
 } // namespace
 
 TEST(Programme, OnAFreshAccountItStartsOnNewBooksAndQuitterEndsIt)
@@ -66,6 +72,27 @@ TEST(Programme, OnAFreshAccountItStartsOnNewBooksAndQuitterEndsIt)
     EXPECT_EQ(A_compta, nullptr);
     EXPECT_TRUE(QFileInfo::exists(user.path("data/gestion/ibcompta.fdb")));
     EXPECT_TRUE(data::AliasSettings::find("IBCompta"));
+
+    // The new books hold the main accounts of the general chart, each of its class's type:
+    // capital and liabilities' class 1 as "Passif", fixed assets and stocks as "Actif",
+    // charges and products as such; account 12 takes the result.
+    data::Connection livres;
+    livres.setDatabaseName(QStringLiteral("nouveaux"));
+    livres.setParams({user.path("data/gestion/ibcompta.fdb"), QStringLiteral("SYSDBA"), QString()});
+    livres.open();
+    const QStringList plan = comptes(livres);
+    EXPECT_GE(plan.size(), 80);
+    for (const char* compte : {"101|2", "12|2", "211|1", "281|1", "370|1", "401|2", "411|1", "44566|1", "44571|2",
+                               "512|1", "530|1", "606|3", "607|3", "641|3", "706|4", "707|4"})
+        EXPECT_TRUE(plan.contains(QString::fromLatin1(compte))) << compte;
+    EXPECT_EQ(testsupport::rowsOf(livres, "select count(*) from compte where typecpte not in (1, 2, 3, 4) "
+                                          "or (numcpte starting with '1' and typecpte <> 2) "
+                                          "or ((numcpte starting with '2' or numcpte starting with '3') and typecpte <> 1) "
+                                          "or (numcpte starting with '6' and typecpte <> 3) "
+                                          "or (numcpte starting with '7' and typecpte <> 4) "
+                                          "or intitulecpte is null"),
+              QStringList{"0"});
+    EXPECT_TRUE(testsupport::rowsOf(livres, "select numecr from ecriture").isEmpty());
 }
 
 TEST(Programme, BooksThatCannotBeOpenedEndItWithTheirErrorBeforeTheMenu)
@@ -136,4 +163,6 @@ TEST(Programme, TheMenuIsLaidOutAndEachButtonRunsItsAction)
          [] { F_menu->close(); }});
     EXPECT_EQ(exitCode, 0);
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(" / ").toStdString();
+    // Books the program did not make keep their own chart.
+    EXPECT_EQ(comptes(books.connection()), QStringList({"101|2", "512|1"}));
 }
