@@ -10,7 +10,8 @@ class StoredProc;
 // The accounting program's application module: it owns the one connection to the
 // books, open from its creation to its destruction, and carries the actions that the
 // menu's buttons and the entry window call. Window actions are in this unit; the
-// report actions in Au_comptaEtats.cpp; the year-end work in Au_comptaFinExercice.cpp.
+// report actions in Au_comptaEtats.cpp; the year-end work and the audit file in
+// Au_comptaFinExercice.cpp.
 class TA_compta : public ui::DataModule {
     Q_OBJECT
 public:
@@ -34,6 +35,7 @@ public:
     void regroupement();
     void balanceApres();
     void reouverture();
+    void exporterFec();
 };
 
 extern TA_compta* A_compta;

@@ -1,13 +1,20 @@
-// The result and the year-end actions of the application module. Each runs all its
-// writes in one transaction: the books change wholly or not at all, whatever fails
-// or stops on the way.
+// The result and the year-end actions of the application module, and the audit file.
+// Each action runs all its writes in one transaction: the books change wholly or not at
+// all, whatever fails or stops on the way.
 
 #include "Au_compta.h"
 
+#include "ArchiveExercice.h"
 #include "Cu_compte.h"
 #include "Cu_ecriture.h"
 #include "Cu_mouvement.h"
+#include "ExportFec.h"
+#include "Fu_exportFec.h"
+#include "Fu_menu.h"
+#include "Regroupements.h"
+#include "data/Connection.h"
 #include "data/Dataset.h"
+#include "data/Error.h"
 #include "data/Field.h"
 #include "data/Query.h"
 #include "data/StoredProc.h"
@@ -15,6 +22,8 @@
 #include "ui/Dialogs.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -79,9 +88,9 @@ std::vector<std::pair<QString, Money>> soldesHorsPlan()
 
 // One closing entry: every account of the type cleared on the given side, whatever the
 // sign of its balance, and account 12 taking the exact total on the other side, so that
-// the entry balances.
-void regrouper(TC_ecriture& ecriture, TC_compte& compte, TC_mouvement& mouvement, const QString& libelle, int type,
-               Cote coteCompte)
+// the entry balances. Gives the entry's number.
+int regrouper(TC_ecriture& ecriture, TC_compte& compte, TC_mouvement& mouvement, const QString& libelle, int type,
+              Cote coteCompte)
 {
     const int numEcr = ecriture.ajouterEcriture(libelle, QDate::currentDate());
     compte.filtrer(QStringLiteral("typeCpte=%1").arg(type));
@@ -93,18 +102,23 @@ void regrouper(TC_ecriture& ecriture, TC_compte& compte, TC_mouvement& mouvement
         ecrireMouvement(mouvement, numEcr, numCpte, montant, coteCompte);
     });
     ecrireMouvement(mouvement, numEcr, compteResultat, total, coteCompte == Cote::Credit ? Cote::Debit : Cote::Credit);
+    return numEcr;
 }
 
-// Irreversible year-end work, once the user agreed: on the balances as the books stand
-// before it, with controllers of its own, all its writes in one transaction.
-void travailIrreversible(TA_compta& module, const QString& question, const QString& annulation,
-                         const std::function<void(TC_ecriture&, TC_compte&, TC_mouvement&)>& travail)
+// Irreversible year-end work asks first; unless the user agrees, it says it was cancelled.
+bool accepte(const QString& question, const QString& annulation)
 {
     ui::Dialogs& dialogs = ui::Dialogs::current();
-    if (!dialogs.confirm(question)) {
-        dialogs.message(annulation);
-        return;
-    }
+    if (dialogs.confirm(question))
+        return true;
+    dialogs.message(annulation);
+    return false;
+}
+
+// The year-end work itself: on the balances as the books stand before it, with
+// controllers of its own, all its writes in one transaction.
+void travailEnUneFois(TA_compta& module, const std::function<void(TC_ecriture&, TC_compte&, TC_mouvement&)>& travail)
+{
     data::Transaction transaction(*module.db);
     {
         auto ecriture = creer<TC_ecriture>(&module);
@@ -138,35 +152,73 @@ void TA_compta::bilan()
 
 void TA_compta::regroupement()
 {
-    travailIrreversible(*this, QStringLiteral("Le regroupement est irréversible, continuer ?"),
-                        QStringLiteral("Regroupement annulé"),
-                        [](TC_ecriture& ecriture, TC_compte& compte, TC_mouvement& mouvement) {
-                            regrouper(ecriture, compte, mouvement, QStringLiteral("Regroupement charges"), 3, Cote::Credit);
-                            regrouper(ecriture, compte, mouvement, QStringLiteral("Regroupement produits"), 4, Cote::Debit);
-                        });
+    if (!accepte(QStringLiteral("Le regroupement est irréversible, continuer ?"), QStringLiteral("Regroupement annulé")))
+        return;
+    Regroupements::preparer(*db);
+    travailEnUneFois(*this, [this](TC_ecriture& ecriture, TC_compte& compte, TC_mouvement& mouvement) {
+        const int charges = regrouper(ecriture, compte, mouvement, Regroupements::libelleCharges, 3, Cote::Credit);
+        const int produits = regrouper(ecriture, compte, mouvement, Regroupements::libelleProduits, 4, Cote::Debit);
+        // Marked as closing entries, for the audit file to leave them out.
+        Regroupements::noter(*db, charges);
+        Regroupements::noter(*db, produits);
+    });
 }
 
 void TA_compta::reouverture()
 {
-    travailIrreversible(*this, QStringLiteral("La réouverture est irréversible, continuer ?"),
-                        QStringLiteral("Réouverture annulée"),
-                        [](TC_ecriture& ecriture, TC_compte& compte, TC_mouvement& mouvement) {
-                            const int numEcr = ecriture.ajouterEcriture(QStringLiteral("Réouverture des comptes"),
-                                                                        QDate::currentDate());
-                            // Each balance carried on its own side; a zero balance carries nothing.
-                            const auto reporter = [&](const QString& numCpte, Money solde) {
-                                if (solde < Money())
-                                    ecrireMouvement(mouvement, numEcr, numCpte, -solde, Cote::Debit);
-                                else if (solde > Money())
-                                    ecrireMouvement(mouvement, numEcr, numCpte, solde, Cote::Credit);
-                            };
-                            // Balances on accounts missing from the chart are carried as
-                            // well: the purge that follows would otherwise lose them.
-                            const auto horsPlan = soldesHorsPlan();
-                            pourChaqueSolde(compte, reporter);
-                            for (const auto& [numCpte, solde] : horsPlan)
-                                reporter(numCpte, solde);
-                            mouvement.supprimerAnterieurs(numEcr);
-                            ecriture.supprimerAnterieurs(numEcr);
-                        });
+    const QString annulation = QStringLiteral("Réouverture annulée");
+    if (!accepte(QStringLiteral("La réouverture est irréversible, continuer ?"), annulation))
+        return;
+    // The year is archived before anything of it is deleted: without its archive, it stays.
+    TF_exportFec archive(TF_exportFec::Usage::Archive, F_menu);
+    if (archive.exec() != QDialog::Accepted) {
+        ui::Dialogs::current().message(annulation);
+        return;
+    }
+    QString dossier;
+    try {
+        dossier = ArchiveExercice::ecrire(*db, archive.siren(), archive.dateCloture());
+    } catch (const data::Error& e) {
+        throw data::Error(QStringLiteral("La réouverture n'a rien supprimé : l'archive de l'exercice n'a pu être écrite.\n")
+                          + e.message());
+    }
+    travailEnUneFois(*this, [](TC_ecriture& ecriture, TC_compte& compte, TC_mouvement& mouvement) {
+        const int numEcr = ecriture.ajouterEcriture(QStringLiteral("Réouverture des comptes"), QDate::currentDate());
+        // Each balance carried on its own side; a zero balance carries nothing.
+        const auto reporter = [&](const QString& numCpte, Money solde) {
+            if (solde < Money())
+                ecrireMouvement(mouvement, numEcr, numCpte, -solde, Cote::Debit);
+            else if (solde > Money())
+                ecrireMouvement(mouvement, numEcr, numCpte, solde, Cote::Credit);
+        };
+        // Balances on accounts missing from the chart are carried as
+        // well: the purge that follows would otherwise lose them.
+        const auto horsPlan = soldesHorsPlan();
+        pourChaqueSolde(compte, reporter);
+        for (const auto& [numCpte, solde] : horsPlan)
+            reporter(numCpte, solde);
+        mouvement.supprimerAnterieurs(numEcr);
+        ecriture.supprimerAnterieurs(numEcr);
+    });
+    ui::Dialogs::current().message(
+        QStringLiteral("Réouverture faite. L'exercice clos est archivé dans %1 : son FEC et une sauvegarde des livres.")
+            .arg(dossier));
+}
+
+void TA_compta::exporterFec()
+{
+    TF_exportFec demande(TF_exportFec::Usage::Export, F_menu);
+    if (demande.exec() != QDialog::Accepted)
+        return;
+    ui::Dialogs& dialogs = ui::Dialogs::current();
+    const QString chemin = QDir(demande.dossier()).filePath(ExportFec::nomFichier(demande.siren(), demande.dateCloture()));
+    if (QFileInfo::exists(chemin) && !dialogs.confirm(QStringLiteral("Le fichier %1 existe déjà : le remplacer ?").arg(chemin)))
+        return;
+    const ExportFec::Contenu contenu = ExportFec::ecrire(*db, chemin);
+    const auto nombre = [](int n, const QString& nom) {
+        return QString::number(n) + QLatin1Char(' ') + nom + (n > 1 ? QStringLiteral("s") : QString());
+    };
+    dialogs.message(QStringLiteral("FEC écrit dans %1 : %2, %3.")
+                        .arg(chemin, nombre(contenu.ecritures, QStringLiteral("écriture")),
+                             nombre(contenu.lignes, QStringLiteral("ligne"))));
 }

@@ -3,6 +3,7 @@
 #include "Au_compta.h"
 #include "ui/Controls.h"
 
+#include <QMenu>
 #include <QPushButton>
 
 TF_menu* F_menu = nullptr;
@@ -41,6 +42,13 @@ TF_menu::TF_menu(QObject* owner) : ui::Form(owner)
 
     bc_quitter = bouton(this, "bc_quitter", QStringLiteral("Quitter"), 144, 280, 99, &TF_menu::bc_quitterClick);
 
+    // The bar goes above the panels once they are placed: the window grows by its height.
+    QMenu* fichier = addMenu(QStringLiteral("&Fichier"));
+    fichier->setObjectName(QStringLiteral("mn_fichier"));
+    mn_exporterFec = fichier->addAction(QStringLiteral("&Exporter le FEC…"));
+    mn_exporterFec->setObjectName(QStringLiteral("mn_exporterFec"));
+    connectAction(mn_exporterFec, &QAction::triggered, [this] { mn_exporterFecClick(); });
+
     // "Quitter" first, so that it has the focus when the menu is first shown, then each
     // panel in its own order.
     const QList<QWidget*> ordre = {bc_quitter,     bc_ecritures,        bc_planComptes,    bc_grandLivre,
@@ -74,3 +82,4 @@ void TF_menu::bc_feBalanceApClick() { A_compta->balanceApres(); }
 void TF_menu::bc_feBilanClick() { A_compta->bilanFinal(); }
 void TF_menu::bc_feReouvertureClick() { A_compta->reouverture(); }
 void TF_menu::bc_quitterClick() { close(); }
+void TF_menu::mn_exporterFecClick() { A_compta->exporterFec(); }

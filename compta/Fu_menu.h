@@ -2,12 +2,14 @@
 
 #include "ui/Form.h"
 
+class QAction;
 class QFrame;
 class QLabel;
 class QPushButton;
 
 // The main window "Menu général": the everyday operations in one panel, the year-end
-// work in the other, and "Quitter". Each button calls one action of A_compta.
+// work in the other, and "Quitter". Each button calls one action of A_compta. Above the
+// panels, the menu "Fichier" offers the audit file, "Exporter le FEC…".
 class TF_menu : public ui::Form {
     Q_OBJECT
 public:
@@ -31,6 +33,7 @@ public:
     QPushButton* bc_feBilan;
     QPushButton* bc_feReouverture;
     QPushButton* bc_quitter;
+    QAction* mn_exporterFec;
 
     void bc_planComptesClick();
     void bc_ecrituresClick();
@@ -46,6 +49,7 @@ public:
     void bc_feBilanClick();
     void bc_feReouvertureClick();
     void bc_quitterClick();
+    void mn_exporterFecClick();
 
 private:
     QPushButton* bouton(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,

@@ -27,6 +27,15 @@ create table mouvement (
   constraint fk_mouvement_ecriture foreign key (numecr) references ecriture (numecr)
 );
 
+-- The closing entries that "Ecritures de regroupement" wrote: the audit file
+-- (FEC) leaves them out. The mark goes with its entry when the reopening
+-- purges the year.
+create table regroupement (
+  numecr integer not null,
+  constraint pk_regroupement primary key (numecr),
+  constraint fk_regroupement_ecriture foreign key (numecr) references ecriture (numecr) on delete cascade
+);
+
 create index ix_mouvement_numcpte on mouvement (numcpte);
 -- The entry window lists an entry's movements by credit.
 create index ix_mouvement_ecriture_credit on mouvement (numecr, credit);

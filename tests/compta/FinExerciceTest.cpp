@@ -1,6 +1,9 @@
+#include "ArchiveExercice.h"
 #include "Au_compta.h"
 #include "Cu_controleur.h"
+#include "Fu_exportFec.h"
 #include "Fu_menu.h"
+#include "LectureFec.h"
 #include "Ru_bilan.h"
 
 #include "data/AliasSettings.h"
@@ -8,14 +11,22 @@
 #include "report/PreviewDialog.h"
 #include "support/EnvironmentGuard.h"
 #include "support/FaultyEngine.h"
+#include "support/Isql.h"
 #include "support/TestDatabase.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -36,6 +47,32 @@ const QString questionRegroupement = QStringLiteral("Le regroupement est irréve
 const QString questionReouverture = QStringLiteral("La réouverture est irréversible, continuer ?");
 
 QString aujourdhui() { return QDate::currentDate().toString(Qt::ISODate); }
+
+// What the user types into the dialog of the audit file, whether it asks for an export or
+// for the archive of the reopening.
+const QString siren = QStringLiteral("123456782");
+const QString cloture = QStringLiteral("31/12/2024");
+const QString nomFec = QStringLiteral("123456782FEC20241231.txt");
+
+const QString archiveRefusee =
+    QStringLiteral("La réouverture n'a rien supprimé : l'archive de l'exercice n'a pu être écrite.\n");
+
+QString reouvertureFaite(const QString& dossier)
+{
+    return QStringLiteral("message: Réouverture faite. L'exercice clos est archivé dans %1 : son FEC et une sauvegarde "
+                          "des livres.")
+        .arg(dossier);
+}
+
+// One line of the audit file, as LectureFec gives it.
+QString ligneFec(int numEcr, const QString& date, const QString& compte, const QString& intitule, const QString& libelle,
+                 const QString& debit, const QString& credit)
+{
+    const QString numero = QString::number(numEcr);
+    return QStringList({"JG", "Journal général", numero, date, compte, intitule, "", "", numero, date, libelle, debit,
+                        credit, "", "", date, "", ""})
+        .join(u'|');
+}
 
 // A page's texts line by line, top to bottom, each line's texts left to right.
 QStringList lignes(const report::PreparedPage& page)
@@ -87,6 +124,19 @@ const QStringList journalExemple = {
 const QStringList regroupementExemple = {
     "Regroupement charges|12|230|0",   "Regroupement charges|606|0|250", "Regroupement charges|609|0|-20",
     "Regroupement produits|12|0|900",  "Regroupement produits|706|900|0",
+};
+
+// The audit file of the example's year: its four entries, the debit lines of each first;
+// the closing entries are not there.
+const QStringList fecExemple = {
+    ligneFec(1, "20240102", "512", "Banque", "Apport en capital", "1000,00", "0,00"),
+    ligneFec(1, "20240102", "101", "Capital", "Apport en capital", "0,00", "1000,00"),
+    ligneFec(2, "20240310", "512", "Banque", "Ventes", "900,00", "0,00"),
+    ligneFec(2, "20240310", "706", "Ventes", "Ventes", "0,00", "900,00"),
+    ligneFec(3, "20240520", "606", "Achats", "Achats", "250,00", "0,00"),
+    ligneFec(3, "20240520", "512", "Banque", "Achats", "0,00", "250,00"),
+    ligneFec(4, "20240630", "512", "Banque", "Rabais obtenu", "20,00", "0,00"),
+    ligneFec(4, "20240630", "609", "Rabais sur achats", "Rabais obtenu", "0,00", "20,00"),
 };
 
 // The balance sheet of the example with its result of 670 on account 12, the liabilities
@@ -195,11 +245,12 @@ protected:
 
     // Each entry's movements, entry by entry, as "label|account|debit|credit"; an entry
     // without movements as "label|null|null|null".
-    QStringList journal()
+    static QStringList journalDe(data::Connection& livres)
     {
-        return books.rows("select e.libelleecr, m.numcpte, m.debit, m.credit from ecriture e "
-                          "left join mouvement m on m.numecr = e.numecr order by e.numecr, m.numcpte, m.debit");
+        return testsupport::rowsOf(livres, "select e.libelleecr, m.numcpte, m.debit, m.credit from ecriture e "
+                                           "left join mouvement m on m.numecr = e.numecr order by e.numecr, m.numcpte, m.debit");
     }
+    QStringList journal() { return journalDe(books.connection()); }
 
     // Clicks a button of the menu as the user does and gives the lines of the one page of
     // the preview it opens, which is then closed as the user closes it; nothing when no
@@ -209,6 +260,10 @@ protected:
         QStringList page;
         QObject pendantLeClic;
         QTimer::singleShot(0, &pendantLeClic, [&] {
+            if (auto* demande = qobject_cast<TF_exportFec*>(QApplication::activeModalWidget())) {
+                repondre(*demande);
+                return;
+            }
             auto* dialog = qobject_cast<report::PreviewDialog*>(QApplication::activeModalWidget());
             if (!dialog)
                 return;
@@ -226,10 +281,45 @@ protected:
         return page;
     }
 
+    // Answers the dialog of the audit file as the user does, with the SIREN and the closing
+    // date typed in, and for an export the folder; the test may answer otherwise.
+    std::function<void(TF_exportFec&)> repondre = [this](TF_exportFec& demande) {
+        QTest::keyClicks(demande.ed_siren, siren);
+        demande.ed_dateCloture->selectAll();
+        QTest::keyClicks(demande.ed_dateCloture, cloture);
+        if (demande.ed_dossier) {
+            demande.ed_dossier->selectAll();
+            QTest::keyClicks(demande.ed_dossier, exports.path());
+        }
+        QTest::mouseClick(demande.bc_ok, Qt::LeftButton);
+    };
+
+    // "Fichier", "Exporter le FEC…" on the menu, answered as repondre does; the file written.
+    QString exporter()
+    {
+        QObject pendantLeClic;
+        QTimer::singleShot(0, &pendantLeClic, [&] {
+            if (auto* demande = qobject_cast<TF_exportFec*>(QApplication::activeModalWidget()))
+                repondre(*demande);
+        });
+        F_menu->mn_exporterFec->trigger();
+        return QDir(exports.path()).filePath(nomFec);
+    }
+
+    // The archives the reopenings wrote.
+    QStringList archives() const
+    {
+        QStringList dossiers;
+        for (const QString& nom : QDir(ArchiveExercice::racine()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            dossiers << QDir(ArchiveExercice::racine()).filePath(nom);
+        return dossiers;
+    }
+
     UserHome user;
     ui::ScriptedDialogs dialogs;
     TestDatabase books{QStringLiteral("compta/schema.sql"), QStringLiteral("verification")};
     std::shared_ptr<FaultyEngine> engine = std::make_shared<FaultyEngine>();
+    QTemporaryDir exports;
 };
 
 class ExempleFinExercice : public FinExercice {
@@ -284,12 +374,14 @@ TEST_F(ExempleFinExercice, RegroupementClearsChargesAndProductsIntoAccount12)
     EXPECT_EQ(journal(), journalExemple + regroupementExemple);
     EXPECT_EQ(books.rows("select numecr, dateecr from ecriture where numecr > 4"),
               QStringList({"5|" + aujourdhui(), "6|" + aujourdhui()}));
-    // The writes in their order: each entry, its accounts' movements, then account 12.
+    // The writes in their order: each entry, its accounts' movements, then account 12; at
+    // the end, the two entries marked as closing entries.
     EXPECT_EQ(engine->steps(), QStringList({"insert ECRITURE (5, " + aujourdhui() + ", Regroupement charges)",
                                             "insert MOUVEMENT (5, 606, 0, 250)", "insert MOUVEMENT (5, 609, 0, -20)",
                                             "insert MOUVEMENT (5, 12, 230, 0)",
                                             "insert ECRITURE (6, " + aujourdhui() + ", Regroupement produits)",
-                                            "insert MOUVEMENT (6, 706, 900, 0)", "insert MOUVEMENT (6, 12, 0, 900)", "commit"}));
+                                            "insert MOUVEMENT (6, 706, 900, 0)", "insert MOUVEMENT (6, 12, 0, 900)",
+                                            "insert REGROUPEMENT (5)", "insert REGROUPEMENT (6)", "commit"}));
     // Charges and products now stand at zero; account 12 holds the result on its credit side.
     EXPECT_EQ(books.rows("select numcpte, sum(credit) - sum(debit) from mouvement group by numcpte order by numcpte"),
               QStringList({"101|1000", "12|670", "512|-1670", "606|0", "609|0", "706|0"}));
@@ -308,11 +400,15 @@ TEST_F(ExempleFinExercice, ReouvertureAfterTheClosingCarriesTheBalancesAndPurges
     clic(regroupement);
     engine->watch();
     clic(reouverture);
-    EXPECT_EQ(dialogs.shown, QStringList({"confirm: " + questionRegroupement, "confirm: " + questionReouverture}));
+    ASSERT_EQ(archives().size(), 1) << dialogs.shown.join('\n').toStdString();
+    EXPECT_EQ(dialogs.shown, QStringList({"confirm: " + questionRegroupement, "confirm: " + questionReouverture,
+                                          reouvertureFaite(archives()[0])}));
     EXPECT_EQ(journal(), QStringList({"Réouverture des comptes|101|0|1000", "Réouverture des comptes|12|0|670",
                                       "Réouverture des comptes|512|1670|0"}));
     EXPECT_EQ(books.rows("select numecr, dateecr from ecriture"), QStringList{"7|" + aujourdhui()});
-    EXPECT_EQ(engine->steps(), QStringList({"insert ECRITURE (7, " + aujourdhui() + ", Réouverture des comptes)",
+    // The archive first, then the writes; the closing entries' marks go with them.
+    EXPECT_TRUE(books.rows("select numecr from regroupement").isEmpty());
+    EXPECT_EQ(engine->steps(), QStringList({"backup", "insert ECRITURE (7, " + aujourdhui() + ", Réouverture des comptes)",
                                             "insert MOUVEMENT (7, 101, 0, 1000)", "insert MOUVEMENT (7, 12, 0, 670)",
                                             "insert MOUVEMENT (7, 512, 1670, 0)", "delete MOUVEMENT (7)",
                                             "delete ECRITURE (7)", "commit"}));
@@ -349,6 +445,15 @@ TEST_F(ExempleFinExercice, AnnulerWritesNothing)
         EXPECT_TRUE(engine->steps().isEmpty()) << engine->steps().join('\n').toStdString();
         EXPECT_EQ(livres(), avant);
     }
+    // "Annuler" in the dialog of the archive too.
+    dialogs.shown.clear();
+    repondre = [](TF_exportFec& demande) { QTest::mouseClick(demande.bc_annuler, Qt::LeftButton); };
+    engine->watch();
+    clic(reouverture);
+    EXPECT_EQ(dialogs.shown, QStringList({"confirm: " + questionReouverture, "message: Réouverture annulée"}));
+    EXPECT_TRUE(engine->steps().isEmpty()) << engine->steps().join('\n').toStdString();
+    EXPECT_EQ(livres(), avant);
+    EXPECT_TRUE(archives().isEmpty());
 }
 
 // A failure at any step of the work, each write or the commit, stops the action with its
@@ -359,35 +464,150 @@ TEST_F(ExempleFinExercice, AFailureAtAnyStepLeavesTheBooksAsTheyWere)
     struct Cas {
         Action action;
         QStringList journalApres;
+        bool archive;  // the reopening archives the year first, and says where
     };
     const Cas cas[] = {
-        {bilan, journalExemple},
-        {regroupement, journalExemple + regroupementExemple},
+        {bilan, journalExemple, false},
+        {regroupement, journalExemple + regroupementExemple, false},
         {reouverture,
          {"Réouverture des comptes|101|0|1000", "Réouverture des comptes|512|1670|0", "Réouverture des comptes|606|250|0",
-          "Réouverture des comptes|609|0|20", "Réouverture des comptes|706|0|900"}},
+          "Réouverture des comptes|609|0|20", "Réouverture des comptes|706|0|900"},
+         true},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.action.nom);
         const QStringList confirmation = c.action.question.isEmpty() ? QStringList() : QStringList{"confirm: " + c.action.question};
         int pannes = 0;
+        QStringList nouvelleArchive;
         for (int pas = 1; pas < 20; ++pas) {
             SCOPED_TRACE(pas);
             dialogs.shown.clear();
             engine->failAt(pas);
+            const QStringList dejaLa = archives();
             clic(c.action);
+            nouvelleArchive = archives();
+            for (const QString& dossier : dejaLa)
+                nouvelleArchive.removeAll(dossier);
             if (!engine->failed())
                 break;
             ++pannes;
-            EXPECT_EQ(dialogs.shown, confirmation + QStringList{"error: " + FaultyEngine::failure});
+            // The archive's backup is the reopening's first step: when it fails, no archive
+            // is left; when a later step fails, the archive stays, and so do the books.
+            const bool archiveEnPanne = c.archive && pas == 1;
+            EXPECT_EQ(dialogs.shown, confirmation + QStringList{"error: " + (archiveEnPanne ? archiveRefusee : QString())
+                                                                + FaultyEngine::failure});
+            EXPECT_EQ(nouvelleArchive.size(), c.archive && !archiveEnPanne ? 1 : 0);
             EXPECT_EQ(livres(), avant);
         }
-        EXPECT_EQ(dialogs.shown, confirmation);
+        EXPECT_EQ(dialogs.shown,
+                  confirmation + (c.archive ? QStringList{reouvertureFaite(nouvelleArchive.value(0))} : QStringList()));
         EXPECT_EQ(pannes, engine->steps().size()) << engine->steps().join('\n').toStdString();
         EXPECT_EQ(journal(), c.journalApres);
         remettreExemple();
         ASSERT_EQ(livres(), avant);
     }
+}
+
+// The audit file of the year shows the charges and products as the year left them: the
+// closing entries are not in it. Once the books are reopened, the next year's file starts
+// with the reopening entry, the result on account 12 written 120 as the file wants.
+TEST_F(ExempleFinExercice, TheAuditFileLeavesTheClosingOutAndTheNextYearsStartsWithTheReopening)
+{
+    clic(regroupement);
+    const QString fec = exporter();
+    EXPECT_EQ(dialogs.shown.last(), "message: FEC écrit dans " + fec + " : 4 écritures, 8 lignes.");
+    EXPECT_EQ(LectureFec(fec).lignes, fecExemple);
+
+    clic(reouverture);
+    dialogs.shown.clear();
+    exporter();
+    EXPECT_EQ(dialogs.shown, QStringList({"confirm: Le fichier " + fec + " existe déjà : le remplacer ?",
+                                          "message: FEC écrit dans " + fec + " : 1 écriture, 3 lignes."}));
+    const QString jour = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    const QString libelle = QStringLiteral("Réouverture des comptes");
+    EXPECT_EQ(LectureFec(fec).lignes,
+              QStringList({ligneFec(7, jour, "512", "Banque", libelle, "1670,00", "0,00"),
+                           ligneFec(7, jour, "120", "Résultat de l'exercice", libelle, "0,00", "670,00"),
+                           ligneFec(7, jour, "101", "Capital", libelle, "0,00", "1000,00")}));
+}
+
+// Before the purge, the year goes to a dated folder of the archives: its audit file, and a
+// backup of the whole books that gbak restores into the books as they were, closing marks
+// included.
+TEST_F(ExempleFinExercice, ReouvertureArchivesTheYearAsItStoodBeforeThePurge)
+{
+    clic(regroupement);
+    clic(reouverture);
+    ASSERT_EQ(archives().size(), 1);
+    const QDir archive(archives()[0]);
+    EXPECT_TRUE(archive.dirName().startsWith(QStringLiteral("exercice-20241231-archive-"))) << archive.dirName().toStdString();
+    EXPECT_EQ(archive.entryList(QDir::Files, QDir::Name), QStringList({nomFec, ArchiveExercice::nomSauvegarde}));
+    EXPECT_EQ(LectureFec(archive.filePath(nomFec)).lignes, fecExemple);
+
+    QTemporaryDir restauration;
+    const QString restauree = restauration.filePath(QStringLiteral("restauree.fdb"));
+    ASSERT_EQ(testsupport::gbakRestore(archive.filePath(ArchiveExercice::nomSauvegarde), restauree), QString());
+    data::Connection lue;
+    lue.setDatabaseName(QStringLiteral("restauree"));
+    lue.setParams({restauree, QStringLiteral("SYSDBA"), QString()});
+    lue.open();
+    EXPECT_EQ(journalDe(lue), journalExemple + regroupementExemple);
+    EXPECT_EQ(testsupport::rowsOf(lue, "select numecr from regroupement order by numecr"), QStringList({"5", "6"}));
+}
+
+// When the archive cannot be written whole, the reopening says why and deletes nothing;
+// no half archive is left.
+TEST_F(ExempleFinExercice, AnArchiveThatCannotBeWrittenLeavesTheBooksWhole)
+{
+    const struct {
+        const char* cas;
+        std::function<void()> preparer;
+        QString raison;
+    } cas[] = {
+        {"the archives' folder cannot be made",
+         [] {
+             QDir().mkpath(QFileInfo(ArchiveExercice::racine()).path());
+             QFile occupe(ArchiveExercice::racine());
+             occupe.open(QIODevice::WriteOnly);
+         },
+         "Le dossier des archives " + ArchiveExercice::racine() + " n'a pu être créé."},
+        {"an entry without a date", [this] { ecrire({"update ecriture set dateecr = null where numecr = 3"}); },
+         "Le FEC n'a pas été écrit :\n- L'écriture 3 n'a pas de date."},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        c.preparer();
+        const QStringList avantReouverture = livres();
+        dialogs.shown.clear();
+        engine->watch();
+        clic(reouverture);
+        EXPECT_EQ(dialogs.shown, QStringList({"confirm: " + questionReouverture, "error: " + archiveRefusee + c.raison}));
+        EXPECT_TRUE(engine->steps().isEmpty()) << engine->steps().join('\n').toStdString();
+        EXPECT_EQ(livres(), avantReouverture);
+        EXPECT_TRUE(archives().isEmpty());
+        QFile::remove(ArchiveExercice::racine());
+    }
+}
+
+// Books closed before the program marked its closing entries get their marks the first
+// time the program needs them; an entry the user labelled alike, on other accounts, is
+// no closing entry and stays in the audit file.
+TEST_F(FinExercice, BooksMadeBeforeTheClosingMarksGetThemForTheClosingEntriesTheyHold)
+{
+    ecrire(exemple);
+    ecrire({"drop table regroupement", "insert into ecriture values (5, '2025-01-10', 'Regroupement charges')",
+            "insert into mouvement values (5, '606', 0, 250)", "insert into mouvement values (5, '609', 0, -20)",
+            "insert into mouvement values (5, '12', 230, 0)",
+            "insert into ecriture values (6, '2025-01-10', 'Regroupement produits')",
+            "insert into mouvement values (6, '706', 900, 0)", "insert into mouvement values (6, '12', 0, 900)",
+            "insert into ecriture values (8, '2025-01-11', 'Regroupement charges')",
+            "insert into mouvement values (8, '512', 10, 0)", "insert into mouvement values (8, '706', 0, 10)"});
+    demarrer();
+    const QString fec = exporter();
+    EXPECT_EQ(books.rows("select numecr from regroupement order by numecr"), QStringList({"5", "6"}));
+    EXPECT_EQ(LectureFec(fec).lignes,
+              fecExemple + QStringList({ligneFec(8, "20250111", "512", "Banque", "Regroupement charges", "10,00", "0,00"),
+                                        ligneFec(8, "20250111", "706", "Ventes", "Regroupement charges", "0,00", "10,00")}));
 }
 
 TEST_F(FinExercice, OnEmptyBooksTheActionsStillWriteWhatTheyAlwaysWrite)
@@ -402,13 +622,17 @@ TEST_F(FinExercice, OnEmptyBooksTheActionsStillWriteWhatTheyAlwaysWrite)
     EXPECT_EQ(journal(), QStringList({"Regroupement charges|12|0|0", "Regroupement produits|12|0|0"}));
     clic(reouverture);
     EXPECT_EQ(journal(), QStringList{"Réouverture des comptes|null|null|null"});
-    EXPECT_EQ(dialogs.shown, QStringList({"confirm: " + questionRegroupement, "confirm: " + questionReouverture}));
+    ASSERT_EQ(archives().size(), 1);
+    EXPECT_EQ(dialogs.shown, QStringList({"confirm: " + questionRegroupement, "confirm: " + questionReouverture,
+                                          reouvertureFaite(archives()[0])}));
+    EXPECT_EQ(LectureFec(QDir(archives()[0]).filePath(nomFec)).lignes, QStringList());
 }
 
 // Every charges account gets its closing movement, one without movements a movement of 0;
 // the amounts are rounded to the ten-thousandth, the tie to the even digit, and account 12
-// takes their exact sum; a second closing writes only zeros; the reopening writes nothing
-// for accounts at zero.
+// takes their exact sum; a second closing writes only zeros. The year's entry, balanced to
+// the ten-thousandth, no longer balances once rounded to the cent: its audit file cannot be
+// written, so the reopening deletes nothing.
 TEST_F(FinExercice, ClosingClearsEveryAccountOfItsTypeToTheTenThousandth)
 {
     ecrire({"insert into compte values ('12', 'Résultat de l''exercice', 2)",
@@ -428,8 +652,15 @@ TEST_F(FinExercice, ClosingClearsEveryAccountOfItsTypeToTheTenThousandth)
                            "4|Regroupement charges|12|0|0", "4|Regroupement charges|601|0|0",
                            "4|Regroupement charges|606|0|0", "4|Regroupement charges|607|0|0",
                            "5|Regroupement produits|12|0|0", "5|Regroupement produits|706|0|0"}));
+    const QStringList avant = livres();
+    dialogs.shown.clear();
     clic(reouverture);
-    EXPECT_EQ(journal(), QStringList({"Réouverture des comptes|12|0.125|0", "Réouverture des comptes|512|0|0.125"}));
+    EXPECT_EQ(dialogs.shown, QStringList({"confirm: " + questionReouverture,
+                                          "error: " + archiveRefusee + "Le FEC n'a pas été écrit :\n- L'écriture 1 ne "
+                                          "s'équilibre plus une fois ses montants arrondis au centime : débit 0,12, "
+                                          "crédit 0,13."}));
+    EXPECT_EQ(livres(), avant);
+    EXPECT_TRUE(archives().isEmpty());
 }
 
 // A desk that loses its power in the middle of the work: the helper runs the action on
@@ -447,10 +678,10 @@ TEST_F(FinExercice, AKilledProgramLeavesTheBooksAsBeforeOrAsAfter)
     const Cas cas[] = {
         // Entry 0 and its movement, the preview, then their two deletions.
         {bilan, {2, 3}, 5, journalExemple},
-        // Each entry with its accounts' movements and that of account 12.
-        {regroupement, {1, 4, 7}, 8, journalExemple + regroupementExemple},
-        // The entry, its five movements, the two purges.
-        {reouverture, {3, 8}, 9,
+        // Each entry with its accounts' movements and that of account 12, then their marks.
+        {regroupement, {1, 4, 7, 8}, 10, journalExemple + regroupementExemple},
+        // The archive's backup, the entry, its five movements, the two purges.
+        {reouverture, {1, 4, 9}, 10,
          {"Réouverture des comptes|101|0|1000", "Réouverture des comptes|512|1670|0", "Réouverture des comptes|606|250|0",
           "Réouverture des comptes|609|0|20", "Réouverture des comptes|706|0|900"}},
     };

@@ -3,8 +3,10 @@
 #include "Cu_compte.h"
 #include "Fu_compte.h"
 #include "Fu_ecriture.h"
+#include "Fu_exportFec.h"
 #include "Fu_grandLivre.h"
 #include "Fu_menu.h"
+#include "LectureFec.h"
 
 #include "data/AliasSettings.h"
 #include "data/Connection.h"
@@ -15,11 +17,19 @@
 #include "support/TestDatabase.h"
 #include "ui/ScriptedDialogs.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +52,35 @@ QStringList childNames(const QWidget* parent)
     for (const QPushButton* b : parent->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
         names << b->text() + "@" + QString::number(b->y());
     return names;
+}
+
+// Runs answer on the first modal dialog of type T that shows from now on, as the user
+// who meets it.
+template <class T>
+class SurDialogue : public QObject {
+public:
+    explicit SurDialogue(std::function<void(T&)> answer) : answer_(std::move(answer))
+    {
+        auto* guet = new QTimer(this);
+        connect(guet, &QTimer::timeout, this, [this, guet] {
+            if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+                guet->stop();
+                answer_(*dialog);
+                answered = true;
+            }
+        });
+        guet->start(10);
+    }
+    bool answered = false;
+
+private:
+    std::function<void(T&)> answer_;
+};
+
+void retaper(QLineEdit* edit, const QString& text)
+{
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
 }
 
 // The accounts of books, with their types.
@@ -120,7 +159,17 @@ TEST(Programme, TheMenuIsLaidOutAndEachButtonRunsItsAction)
     const int exitCode = runCompta(
         {[&] {
              EXPECT_EQ(F_menu->windowTitle(), "Menu général");
-             EXPECT_EQ(F_menu->size(), QSize(392 - 8, 340 - 27));
+             // The menu bar stands above the panels: the window is taller by its height, and
+             // every control keeps its place under it.
+             const int barre = F_menu->menuBar()->height();
+             EXPECT_GT(barre, 10);
+             EXPECT_EQ(F_menu->menuBar()->geometry(), QRect(0, 0, F_menu->width(), barre));
+             EXPECT_EQ(F_menu->size(), QSize(392 - 8, 340 - 27 + barre));
+             EXPECT_EQ(F_menu->Label1->pos(), QPoint(32, 8 + barre));
+             EXPECT_EQ(F_menu->Label2->pos(), QPoint(224, 8 + barre));
+             EXPECT_EQ(F_menu->Panel1->geometry(), QRect(16, 24 + barre, 169, 249));
+             EXPECT_EQ(F_menu->Panel2->geometry(), QRect(200, 24 + barre, 169, 249));
+             EXPECT_EQ(F_menu->bc_quitter->geometry(), QRect(144, 280 + barre, 99, 25));
              EXPECT_EQ(childNames(F_menu->Panel1),
                        QStringList({"Plan de comptes@16", "Ecritures@48", "Grand livre@80", "Journal@112", "Balance@144",
                                     "Compte de résultat@176", "Bilan@208"}));
@@ -165,4 +214,62 @@ TEST(Programme, TheMenuIsLaidOutAndEachButtonRunsItsAction)
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(" / ").toStdString();
     // Books the program did not make keep their own chart.
     EXPECT_EQ(comptes(books.connection()), QStringList({"101|2", "512|1"}));
+}
+
+// "Fichier", "Exporter le FEC…": the dialog refuses what the file cannot be made with,
+// saying why and keeping what was typed, then writes the file where the user chose.
+TEST(Programme, ExporterLeFecWritesTheAuditFileWhereTheUserChooses)
+{
+    UserHome user;
+    ui::ScriptedDialogs dialogs;
+    TestDatabase books{QStringLiteral("compta/schema.sql"), QStringLiteral("verification")};
+    for (const char* sql : {"insert into compte values ('101', 'Capital', 2)", "insert into compte values ('512', 'Banque', 1)",
+                            "insert into ecriture values (1, '2024-01-02', 'Apport en capital')",
+                            "insert into mouvement values (1, '512', 1000, 0)",
+                            "insert into mouvement values (1, '101', 0, 1000)"})
+        books.exec(QString::fromUtf8(sql));
+    data::AliasSettings::write("IBCompta", {books.path(), "SYSDBA", QString()});
+    QTemporaryDir dossier;
+    const QString absent = dossier.filePath(QStringLiteral("absent"));
+
+    bool resteOuvert = true;
+    SurDialogue<TF_exportFec> utilisateur([&](TF_exportFec& demande) {
+        EXPECT_EQ(demande.windowTitle(), "Exporter le FEC");
+        QTest::keyClicks(demande.ed_siren, QStringLiteral("123456789"));
+        QTest::mouseClick(demande.bc_ok, Qt::LeftButton);
+        retaper(demande.ed_siren, QStringLiteral("123 456 782"));
+        retaper(demande.ed_dateCloture, QStringLiteral("31/02/2024"));
+        QTest::mouseClick(demande.bc_ok, Qt::LeftButton);
+        retaper(demande.ed_dateCloture, QStringLiteral("31/12/2024"));
+        retaper(demande.ed_dossier, absent);
+        QTest::mouseClick(demande.bc_ok, Qt::LeftButton);
+        resteOuvert = demande.isVisible() && demande.ed_siren->text() == "123 456 782";
+        retaper(demande.ed_dossier, dossier.path());
+        QTest::mouseClick(demande.bc_ok, Qt::LeftButton);
+    });
+    const int exitCode = runCompta({[] {
+                                        // With the mouse: the menu "Fichier", then its item.
+                                        QMenuBar* barre = F_menu->menuBar();
+                                        QAction* fichier = barre->actions().value(0);
+                                        ASSERT_TRUE(fichier && fichier->menu());
+                                        EXPECT_EQ(fichier->text(), "&Fichier");
+                                        QTest::mouseClick(barre, Qt::LeftButton, {}, barre->actionGeometry(fichier).center());
+                                        QMenu* menu = fichier->menu();
+                                        ASSERT_TRUE(menu->isVisible());
+                                        QTest::mouseClick(menu, Qt::LeftButton, {},
+                                                          menu->actionGeometry(F_menu->mn_exporterFec).center());
+                                    },
+                                    [] { F_menu->close(); }});
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(utilisateur.answered);
+    EXPECT_TRUE(resteOuvert);
+    const QString fec = QDir(dossier.path()).filePath(QStringLiteral("123456782FEC20241231.txt"));
+    EXPECT_EQ(dialogs.shown,
+              QStringList({"error: Le SIREN 123456789 n'est pas valide : son dernier chiffre n'est pas sa clé de contrôle.",
+                           "error: La date de clôture « 31/02/2024 » n'est pas une date (jj/mm/aaaa attendu).",
+                           "error: Le dossier « " + absent + " » n'existe pas.",
+                           "message: FEC écrit dans " + fec + " : 1 écriture, 2 lignes."}));
+    EXPECT_EQ(LectureFec(fec).lignes,
+              QStringList({"JG|Journal général|1|20240102|512|Banque|||1|20240102|Apport en capital|1000,00|0,00|||20240102||",
+                           "JG|Journal général|1|20240102|101|Capital|||1|20240102|Apport en capital|0,00|1000,00|||20240102||"}));
 }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace data {
+class Connection;
+} // namespace data
+
+// What is kept of a year before the reopening purges it, as a business must keep its
+// books: a folder of its own under $XDG_DATA_HOME/gestion/archives holding the year's
+// audit file (FEC) and a backup of the whole books, which gbak restores.
+class ArchiveExercice {
+public:
+    // The backup's name in each archive.
+    static const QString nomSauvegarde;
+
+    static QString racine();
+    // Writes the archive of the books of livres, as they stand, into a new folder named
+    // after the closing date and the moment, and gives that folder. Throws data::Error,
+    // in French, when the archive cannot be written whole; nothing of it is left then.
+    static QString ecrire(data::Connection& livres, const QString& siren, const QDate& cloture);
+};
