@@ -187,6 +187,8 @@ void BooksGenerator::generate(const QString& path)
     connection.setParams({path, QStringLiteral("SYSDBA"), QString()});
     connection.create(projectFile(QStringLiteral("compta/schema.sql")));
     entries_ = writeBooks(connection, movements_);
+    // Each movement written added a row of totals: folded, as the program does at start.
+    connection.execute(QStringLiteral("execute procedure tasser_totaux"));
     connection.close();
     seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

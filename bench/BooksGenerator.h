@@ -11,7 +11,7 @@ namespace bench {
 class BooksGenerator {
 public:
     // Raised whenever the books made change, so that older cached files are not reused.
-    static constexpr int version = 2;
+    static constexpr int version = 3;
 
     explicit BooksGenerator(qint64 movements);
 

@@ -7,6 +7,7 @@
 #include "Fu_ecriture.h"
 #include "Fu_grandLivre.h"
 #include "Scripts.h"
+#include "TotauxComptes.h"
 #include "data/Connection.h"
 #include "data/StoredProc.h"
 #include "ui/Dialogs.h"
@@ -33,6 +34,9 @@ TA_compta::TA_compta(QObject* owner)
 void TA_compta::DataModuleCreate(QObject*)
 {
     db->open();
+    TotauxComptes::preparer(*db);
+    // What was posted since the last start, folded into one row of totals per account.
+    TotauxComptes::tasser(*db);
 }
 
 void TA_compta::DataModuleDestroy(QObject*)

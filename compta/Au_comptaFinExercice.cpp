@@ -12,6 +12,7 @@
 #include "Fu_exportFec.h"
 #include "Fu_menu.h"
 #include "Regroupements.h"
+#include "TotauxComptes.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/Error.h"
@@ -200,6 +201,9 @@ void TA_compta::reouverture()
         mouvement.supprimerAnterieurs(numEcr);
         ecriture.supprimerAnterieurs(numEcr);
     });
+    // The purge took every old movement off the totals, a row each: they are folded here,
+    // where the user waits for the year-end work, rather than at the next balance.
+    TotauxComptes::tasser(*db);
     ui::Dialogs::current().message(
         QStringLiteral("Réouverture faite. L'exercice clos est archivé dans %1 : son FEC et une sauvegarde des livres.")
             .arg(dossier));

@@ -35,8 +35,12 @@ TC_compte::TC_compte(QObject* owner) : TC_controleur(owner), rq_soldes(new data:
 
     rq_soldes->setName(QStringLiteral("rq_soldes"));
     rq_soldes->setDatabaseName(QStringLiteral("maBase"));
-    rq_soldes->setSql({QStringLiteral("select compte.numCpte, intituleCpte, typeCpte, sum(debit) as sommeDebit, sum(credit) as sommeCredit"),
-                       QStringLiteral("from compte left outer join mouvement on mouvement.numCpte=compte.numCpte"),
+    // The totals the books keep for each account in ten-thousandths, rather than every
+    // movement added up; an account without movements has none.
+    rq_soldes->setSql({QStringLiteral("select compte.numCpte, intituleCpte, typeCpte, "
+                                      "case when sum(mouvements) > 0 then sum(debit) / 10000e0 end as sommeDebit, "
+                                      "case when sum(mouvements) > 0 then sum(credit) / 10000e0 end as sommeCredit"),
+                       QStringLiteral("from compte left outer join totalcompte on totalcompte.numCpte=compte.numCpte"),
                        QStringLiteral("group by compte.numCpte, intituleCpte, typeCpte")});
     rq_soldesNUMCPTE = &rq_soldes->addField(QStringLiteral("NUMCPTE"), Field::Type::String, 10);
     rq_soldesINTITULECPTE = &rq_soldes->addField(QStringLiteral("INTITULECPTE"), Field::Type::String, 50);

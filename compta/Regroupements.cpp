@@ -3,9 +3,6 @@
 #include "Scripts.h"
 
 #include "data/Connection.h"
-#include "data/SqlText.h"
-
-#include <QRegularExpression>
 
 const QString Regroupements::libelleCharges = QStringLiteral("Regroupement charges");
 const QString Regroupements::libelleProduits = QStringLiteral("Regroupement produits");
@@ -20,23 +17,13 @@ bool tableExiste(data::Connection& livres)
     return existe;
 }
 
-QString creationDeLaTable()
-{
-    static const QRegularExpression creation(QStringLiteral("^create\\s+table\\s+regroupement\\b"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    for (const QString& instruction : data::SqlText::statements(Scripts::schema()))
-        if (creation.match(instruction).hasMatch())
-            return instruction;
-    return {};
-}
-
 } // namespace
 
 void Regroupements::preparer(data::Connection& livres)
 {
     if (tableExiste(livres))
         return;
-    livres.runScript(creationDeLaTable());
+    livres.runScript(Scripts::creations(QStringLiteral("table\\s+regroupement")).value(0));
     livres.execute(QStringLiteral("insert into regroupement (numecr) select e.numecr from ecriture e "
                                   "where e.libelleecr in (:charges, :produits) "
                                   "and not exists (select 1 from mouvement m left join compte c on c.numcpte = m.numcpte "

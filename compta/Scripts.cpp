@@ -1,6 +1,9 @@
 #include "Scripts.h"
 
+#include "data/SqlText.h"
+
 #include <QFile>
+#include <QRegularExpression>
 
 namespace {
 
@@ -21,4 +24,15 @@ QString Scripts::schema()
 QString Scripts::planComptable()
 {
     return ressource(QStringLiteral("planComptable.sql"));
+}
+
+QStringList Scripts::creations(const QString& pattern)
+{
+    const QRegularExpression creation(QStringLiteral("^create\\s+(descending\\s+)?(%1)\\b").arg(pattern),
+                                      QRegularExpression::CaseInsensitiveOption);
+    QStringList trouvees;
+    for (const QString& instruction : data::SqlText::statements(schema()))
+        if (creation.match(instruction).hasMatch())
+            trouvees << instruction;
+    return trouvees;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The SQL scripts that travel inside the program, so that it needs no file beside it.
 class Scripts {
@@ -11,4 +12,8 @@ public:
     // The main accounts of the French general chart of accounts, for new books:
     // compta/planComptable.sql.
     static QString planComptable();
+    // The statements of the schema that create the objects whose kind and name match
+    // pattern ("table\\s+regroupement"), as isql would run them: for older books, which get
+    // what the schema has gained since they were made.
+    static QStringList creations(const QString& pattern);
 };

@@ -37,8 +37,24 @@ create table regroupement (
 );
 
 create index ix_mouvement_numcpte on mouvement (numcpte);
+-- New entry numbers start above the highest in use, read from this index.
+create descending index ix_ecriture_numecr_desc on ecriture (numecr);
 -- The entry window lists an entry's movements by credit.
 create index ix_mouvement_ecriture_credit on mouvement (numecr, credit);
+
+-- Each account's debit and credit totals and number of movements, for the balances,
+-- kept as rows to add up: a movement written adds its amounts, one deleted or changed
+-- takes its old amounts off by a row of its own. Two desks posting to one account thus
+-- never wait for each other; tasser_totaux folds an account's rows into one. Amounts
+-- are counted exactly, as whole ten-thousandths.
+create table totalcompte (
+  numcpte    varchar(10) character set utf8 not null,
+  debit      bigint not null,
+  credit     bigint not null,
+  mouvements integer not null
+);
+
+create index ix_totalcompte_numcpte on totalcompte (numcpte);
 
 create exception e_compte_mouvemente
   'Le compte @1 a encore des mouvements : supprimez-les d''abord';
@@ -56,6 +72,71 @@ begin
   if ((deleting or new.numcpte is distinct from old.numcpte)
       and exists (select 1 from mouvement where numcpte = old.numcpte)) then
     exception e_compte_mouvemente using (old.numcpte);
+end^
+
+-- An amount in whole ten-thousandths, as the program rounds money: to the nearest, an
+-- exact tie going to the even one. The product by 10000 is rounded by the arithmetic; what
+-- it lost (e) is recovered by splitting the amount in halves of 26 bits (Dekker), so that
+-- the rounding is decided on the amount's exact binary value.
+create function dixmilliemes (montant double precision)
+returns bigint
+as
+declare variable a double precision;
+declare variable p double precision;
+declare variable c double precision;
+declare variable haut double precision;
+declare variable e double precision;
+declare variable n bigint;
+begin
+  a = abs(coalesce(montant, 0));
+  p = a * 10000;
+  c = 134217729e0 * a;
+  haut = c - (c - a);
+  e = (haut * 10000 - p) + (a - haut) * 10000;
+  n = floor(p);
+  if (p - n > 0.5 or (p - n = 0.5 and (e > 0 or (e = 0 and mod(n, 2) = 1)))) then
+    n = n + 1;
+  return sign(coalesce(montant, 0)) * n;
+end^
+
+create trigger mouvement_totaux for mouvement
+active after insert or update or delete position 0
+as
+begin
+  if (not inserting) then
+    insert into totalcompte values (old.numcpte, -dixmilliemes(old.debit), -dixmilliemes(old.credit), -1);
+  if (not deleting) then
+    insert into totalcompte values (new.numcpte, dixmilliemes(new.debit), dixmilliemes(new.credit), 1);
+end^
+
+-- Folds each account's rows of totals into one. The rows added up are the rows deleted,
+-- read by one cursor: a row another desk adds meanwhile is either folded or left as it is.
+create procedure tasser_totaux
+as
+declare variable compte varchar(10) character set utf8;
+declare variable debit bigint;
+declare variable credit bigint;
+declare variable mouvements integer;
+declare variable d bigint;
+declare variable c bigint;
+declare variable m integer;
+begin
+  for select numcpte from totalcompte group by numcpte having count(*) > 1 into :compte do
+  begin
+    debit = 0;
+    credit = 0;
+    mouvements = 0;
+    for select debit, credit, mouvements from totalcompte where numcpte = :compte
+        into :d, :c, :m as cursor ligne do
+    begin
+      debit = debit + d;
+      credit = credit + c;
+      mouvements = mouvements + m;
+      delete from totalcompte where current of ligne;
+    end
+    if (mouvements <> 0 or debit <> 0 or credit <> 0) then
+      insert into totalcompte values (:compte, :debit, :credit, :mouvements);
+  end
 end^
 
 -- Entries may also be inserted with explicit numbers, so the generator is

@@ -1,0 +1,187 @@
+#include "Cu_compte.h"
+#include "Money.h"
+#include "TotauxComptes.h"
+
+#include "data/Connection.h"
+#include "data/Dataset.h"
+#include "data/Query.h"
+#include "data/Transaction.h"
+#include "support/TestDatabase.h"
+#include "ui/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+using testsupport::TestDatabase;
+
+namespace {
+
+// Each account's debit and credit totals as the balances show them, "numCpte|debit|credit"
+// in ten-thousandths, an account without movements as "numCpte|-|-".
+QStringList soldes()
+{
+    QObject owner;
+    auto* compte = ui::DataModule::create<TC_compte>(&owner);
+    compte->utiliserSoldes();
+    QStringList lignes;
+    data::Dataset& d = *compte->ensembleCourant();
+    for (d.first(); !d.eof(); d.next()) {
+        const auto montant = [](const data::Field* f) {
+            return f->isNull() ? QStringLiteral("-") : QString::number(Money::fromDouble(f->asFloat()).units());
+        };
+        lignes << compte->rq_soldesNUMCPTE->asString() + u'|' + montant(compte->rq_soldesSOMMEDEBIT) + u'|'
+                      + montant(compte->rq_soldesSOMMECREDIT);
+    }
+    compte->free();
+    return lignes;
+}
+
+// The same figures added up from every movement, each rounded as money.
+QStringList sommesCompletes(TestDatabase& db)
+{
+    QStringList lignes;
+    for (const QString& compte : db.rows("select numcpte from compte order by numcpte")) {
+        const QStringList mouvements =
+            db.rows(QStringLiteral("select debit, credit from mouvement where numcpte = '%1'").arg(compte));
+        if (mouvements.isEmpty()) {
+            lignes << compte + QStringLiteral("|-|-");
+            continue;
+        }
+        Money debit;
+        Money credit;
+        for (const QString& m : mouvements) {
+            debit += Money::fromDouble(m.section(u'|', 0, 0).toDouble());
+            credit += Money::fromDouble(m.section(u'|', 1, 1).toDouble());
+        }
+        lignes << compte + u'|' + QString::number(debit.units()) + u'|' + QString::number(credit.units());
+    }
+    return lignes;
+}
+
+class TotauxComptes_ : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* sql : {"insert into compte values ('401', 'Fournisseurs', 2)",
+                                "insert into compte values ('512', 'Banque', 1)",
+                                "insert into compte values ('606', 'Achats', 3)",
+                                "insert into compte values ('707', 'Ventes', 4)",
+                                "insert into ecriture values (1, '2024-01-02', 'Achat')",
+                                "insert into ecriture values (2, '2024-01-03', 'Vente')"})
+            db.exec(QString::fromLatin1(sql));
+    }
+
+    // The rows of totals an account holds.
+    int lignesDeTotaux(const char* compte)
+    {
+        return db.scalar(QStringLiteral("select count(*) from totalcompte where numcpte = '%1'").arg(compte)).toInt();
+    }
+
+    ui::ScriptedDialogs dialogs;
+    TestDatabase db;
+};
+
+} // namespace
+
+TEST(DixMilliemes, TheBooksRoundAnAmountToTheTenThousandthAsTheProgramDoes)
+{
+    TestDatabase db;
+    std::vector<double> montants = {0,         0.00005, 0.00015,    0.03125,  -0.03125, 0.09375,       0.15625,
+                                    -0.00005,  100.5,   1234.56785, 0.1 + 0.2, 1e-9,    123456789.12345, -98765.43215,
+                                    999999.99995};
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 300; ++i) {
+        // Exact ties (multiples of 1/32), amounts typed with 5 decimals, and any double.
+        const double base = double(std::uniform_int_distribution<qint64>(-10000000, 10000000)(random));
+        montants.push_back(base / 32);
+        montants.push_back(base / 100000);
+        montants.push_back(std::uniform_real_distribution<double>(-1e7, 1e7)(random));
+    }
+    for (double m : montants) {
+        SCOPED_TRACE(QString::number(m, 'g', 17).toStdString());
+        const QVariant arrondi = db.connection().execute(QStringLiteral("select dixmilliemes(?) from rdb$database"), {m})[0];
+        EXPECT_EQ(arrondi.toLongLong(), Money::fromDouble(m).units());
+    }
+}
+
+TEST_F(TotauxComptes_, TheBalancesFollowEveryWriteAndEqualTheFullSums)
+{
+    const char* ecritures[] = {
+        "insert into mouvement values (1, '606', 600.10, 0)",
+        "insert into mouvement values (1, '401', 0, 600.10)",
+        "insert into mouvement values (2, '512', 0.03125, 0)",
+        "insert into mouvement values (2, '707', 0, 0.03125)",
+        "insert into mouvement values (2, '707', 0, 1234.5)",
+        "update mouvement set debit = 900, numcpte = '512' where numcpte = '606'",
+        "update mouvement set credit = null where credit = 1234.5",
+        "delete from mouvement where numcpte = '401'",
+        "insert into mouvement values (1, '999', 5, 0)",
+    };
+    for (const char* sql : ecritures) {
+        SCOPED_TRACE(sql);
+        db.exec(QString::fromLatin1(sql));
+        EXPECT_EQ(soldes(), sommesCompletes(db));
+    }
+    // Every movement of an account deleted: no totals, as if it never had any.
+    EXPECT_EQ(soldes(), QStringList({"401|-|-", "512|9000312|0", "606|-|-", "707|0|312"}));
+
+    // Folded, each account keeps one row, and the same figures.
+    db.connection().execute(QStringLiteral("execute procedure tasser_totaux"));
+    for (const char* compte : {"512", "707", "999"})
+        EXPECT_EQ(lignesDeTotaux(compte), 1) << compte;
+    EXPECT_EQ(lignesDeTotaux("401") + lignesDeTotaux("606"), 0);
+    EXPECT_EQ(soldes(), sommesCompletes(db));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(TotauxComptes_, TwoDesksPostingToOneAccountAtOnceBothSucceedAndFoldingMissesNeither)
+{
+    data::Connection autre;
+    data::Connection tiers;
+    for (auto [bureau, nom] : {std::pair{&autre, "autreBureau"}, std::pair{&tiers, "tiersBureau"}}) {
+        bureau->setDatabaseName(QString::fromLatin1(nom));
+        bureau->setParams({db.path(), QStringLiteral("SYSDBA"), QString()});
+        bureau->open();
+    }
+
+    data::Transaction mienne(db.connection());
+    data::Transaction sienne(autre);
+    for (int i = 1; i <= 3; ++i) {
+        db.connection().execute(QStringLiteral("insert into mouvement values (1, '512', ?, 0)"), {i * 10.0});
+        autre.execute(QStringLiteral("insert into mouvement values (2, '512', ?, 0)"), {i * 100.0});
+    }
+    // A third desk folds meanwhile: it takes the rows it sees, never the others'.
+    TotauxComptes::tasser(tiers);
+    mienne.commit();
+    TotauxComptes::tasser(tiers);
+    sienne.commit();
+    EXPECT_EQ(soldes(), sommesCompletes(db));
+    EXPECT_EQ(soldes().filter(QStringLiteral("512|")), QStringList({"512|6600000|0"}));
+    TotauxComptes::tasser(db.connection());
+    EXPECT_EQ(lignesDeTotaux("512"), 1);
+    EXPECT_EQ(soldes(), sommesCompletes(db));
+}
+
+TEST_F(TotauxComptes_, BooksMadeBeforeTheTotalsGetThemFromTheirMovementsOnce)
+{
+    db.exec("insert into mouvement values (1, '606', 600.10, 0)");
+    db.exec("insert into mouvement values (1, '401', 0, 600.10)");
+    db.exec("insert into mouvement values (1, '401', 0.03125, 0)");
+    for (const char* sql : {"drop trigger mouvement_totaux", "drop procedure tasser_totaux", "drop function dixmilliemes",
+                            "drop table totalcompte", "drop index ix_ecriture_numecr_desc"})
+        db.exec(QString::fromLatin1(sql));
+    db.exec("insert into mouvement values (2, '707', 0, 5)");
+
+    for (int fois = 0; fois < 2; ++fois) {
+        SCOPED_TRACE(fois);
+        TotauxComptes::preparer(db.connection());
+        EXPECT_EQ(soldes(), sommesCompletes(db));
+    }
+    EXPECT_EQ(db.scalar("select count(*) from rdb$indices where rdb$index_name = 'IX_ECRITURE_NUMECR_DESC'").toInt(), 1);
+    // The totals follow what is written from then on.
+    db.exec("delete from mouvement where numcpte = '606'");
+    db.exec("insert into mouvement values (2, '512', 5, 0)");
+    EXPECT_EQ(soldes(), sommesCompletes(db));
+}
