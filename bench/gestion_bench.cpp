@@ -19,6 +19,7 @@
 #include "Cu_ecriture.h"
 #include "Cu_mouvement.h"
 #include "Fu_ecriture.h"
+#include "Fu_exportFec.h"
 #include "Fu_menu.h"
 #include "Money.h"
 #include "Ru_balance.h"
@@ -33,8 +34,11 @@
 #include "report/Report.h"
 #include "ui/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -69,6 +73,8 @@ public:
     Settings(const QString& alias, const QString& books)
     {
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.path()));
+        // The year-end archives go there too, and go with it.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dir_.path()));
         data::AliasSettings::write(alias, {books, QStringLiteral("SYSDBA"), QString()});
     }
 
@@ -217,6 +223,16 @@ int yearEndChild(const QString& books)
     A_compta = ui::DataModule::create<TA_compta>(nullptr);
     F_ecriture = ui::Form::create<TF_ecriture>(nullptr);
     dialogs.answer({true, true});
+    // The reopening asks what to archive the year under, as a user would answer it.
+    QTimer archive;
+    QObject::connect(&archive, &QTimer::timeout, [] {
+        if (auto* demande = qobject_cast<TF_exportFec*>(QApplication::activeModalWidget())) {
+            demande->ed_siren->setText(QStringLiteral("123456782"));
+            demande->ed_dateCloture->setText(QStringLiteral("31/12/2023"));
+            demande->bc_ok->click();
+        }
+    });
+    archive.start(10);
     auto start = Clock::now();
     A_compta->regroupement();
     A_compta->reouverture();
