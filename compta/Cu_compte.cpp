@@ -62,8 +62,8 @@ void TC_compte::DataModuleCreate(QObject* sender)
 {
     TC_controleur::DataModuleCreate(sender);
     tb->open();
-    // Totalling every movement is the costly part: done when the balances are first
-    // read, not by every controller that only needs the chart of accounts.
+    // The balances are read when first needed, not by every controller that only needs
+    // the chart of accounts.
     rq_soldes->openOnDemand();
 }
 
