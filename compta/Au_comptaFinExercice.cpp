@@ -183,7 +183,7 @@ void TA_compta::reouverture()
         throw data::Error(QStringLiteral("La réouverture n'a rien supprimé : l'archive de l'exercice n'a pu être écrite.\n")
                           + e.message());
     }
-    travailEnUneFois(*this, [](TC_ecriture& ecriture, TC_compte& compte, TC_mouvement& mouvement) {
+    travailEnUneFois(*this, [this](TC_ecriture& ecriture, TC_compte& compte, TC_mouvement& mouvement) {
         const int numEcr = ecriture.ajouterEcriture(QStringLiteral("Réouverture des comptes"), QDate::currentDate());
         // Each balance carried on its own side; a zero balance carries nothing.
         const auto reporter = [&](const QString& numCpte, Money solde) {
@@ -198,12 +198,15 @@ void TA_compta::reouverture()
         pourChaqueSolde(compte, reporter);
         for (const auto& [numCpte, solde] : horsPlan)
             reporter(numCpte, solde);
-        mouvement.supprimerAnterieurs(numEcr);
+        TotauxComptes::purger(*db, [&] { mouvement.supprimerAnterieurs(numEcr); });
         ecriture.supprimerAnterieurs(numEcr);
     });
-    // The purge took every old movement off the totals, a row each: they are folded here,
-    // where the user waits for the year-end work, rather than at the next balance.
+    // The year's rows of totals are folded, and the deleted rows cleared away by reading
+    // each table through once, here, where the user waits for the year-end work, rather
+    // than at the next balance or window.
     TotauxComptes::tasser(*db);
+    for (const char* table : {"mouvement", "ecriture", "totalcompte"})
+        db->execute(QStringLiteral("select count(*) from %1").arg(QLatin1String(table)));
     ui::Dialogs::current().message(
         QStringLiteral("Réouverture faite. L'exercice clos est archivé dans %1 : son FEC et une sauvegarde des livres.")
             .arg(dossier));

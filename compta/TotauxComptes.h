@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace data {
 class Connection;
 } // namespace data
@@ -16,4 +18,8 @@ public:
     // Folds each account's rows of totals into one, in a transaction of its own. Another
     // desk folding at the same moment is no error: the rows are folded either way.
     static void tasser(data::Connection& livres);
+    // Runs purge, which deletes a closed year's movements, taking them off the totals with
+    // one row an account rather than one a movement. Inside the year-end's transaction;
+    // outside one, each movement deleted takes itself off, as any other delete.
+    static void purger(data::Connection& livres, const std::function<void()>& purge);
 };

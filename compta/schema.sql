@@ -56,6 +56,15 @@ create table totalcompte (
 
 create index ix_totalcompte_numcpte on totalcompte (numcpte);
 
+-- The purge of a closed year deletes every movement of that year: rather than a row of
+-- totals for each, the trigger notes them here, in the purge's own transaction, and the
+-- purge then takes them off the totals with one row an account.
+create global temporary table totalpurge (
+  numcpte varchar(10) character set utf8 not null,
+  debit   bigint not null,
+  credit  bigint not null
+) on commit delete rows;
+
 create exception e_compte_mouvemente
   'Le compte @1 a encore des mouvements : supprimez-les d''abord';
 
@@ -103,10 +112,15 @@ create trigger mouvement_totaux for mouvement
 active after insert or update or delete position 0
 as
 begin
-  if (not inserting) then
-    insert into totalcompte values (old.numcpte, -dixmilliemes(old.debit), -dixmilliemes(old.credit), -1);
-  if (not deleting) then
-    insert into totalcompte values (new.numcpte, dixmilliemes(new.debit), dixmilliemes(new.credit), 1);
+  if (deleting and rdb$get_context('USER_TRANSACTION', 'PURGE_TOTAUX') is not null) then
+    insert into totalpurge values (old.numcpte, dixmilliemes(old.debit), dixmilliemes(old.credit));
+  else
+  begin
+    if (not inserting) then
+      insert into totalcompte values (old.numcpte, -dixmilliemes(old.debit), -dixmilliemes(old.credit), -1);
+    if (not deleting) then
+      insert into totalcompte values (new.numcpte, dixmilliemes(new.debit), dixmilliemes(new.credit), 1);
+  end
 end^
 
 -- Folds each account's rows of totals into one. The rows added up are the rows deleted,

@@ -411,7 +411,8 @@ TEST_F(ExempleFinExercice, ReouvertureAfterTheClosingCarriesTheBalancesAndPurges
     EXPECT_EQ(engine->steps(), QStringList({"backup", "insert ECRITURE (7, " + aujourdhui() + ", Réouverture des comptes)",
                                             "insert MOUVEMENT (7, 101, 0, 1000)", "insert MOUVEMENT (7, 12, 0, 670)",
                                             "insert MOUVEMENT (7, 512, 1670, 0)", "delete MOUVEMENT (7)",
-                                            "delete ECRITURE (7)", "commit"}));
+                                            "insert TOTALCOMPTE ()", "delete TOTALPURGE ()", "delete ECRITURE (7)",
+                                            "commit"}));
 }
 
 TEST_F(ExempleFinExercice, ReouvertureCarriesTheResultAlsoWhenTheChartHasNoAccount12)
@@ -680,8 +681,9 @@ TEST_F(FinExercice, AKilledProgramLeavesTheBooksAsBeforeOrAsAfter)
         {bilan, {2, 3}, 5, journalExemple},
         // Each entry with its accounts' movements and that of account 12, then their marks.
         {regroupement, {1, 4, 7, 8}, 10, journalExemple + regroupementExemple},
-        // The archive's backup, the entry, its five movements, the two purges.
-        {reouverture, {1, 4, 9}, 10,
+        // The archive's backup, the entry, its five movements, the movements' purge with its
+        // totals, the entries' purge.
+        {reouverture, {1, 4, 8, 9, 11}, 12,
          {"Réouverture des comptes|101|0|1000", "Réouverture des comptes|512|1670|0", "Réouverture des comptes|606|250|0",
           "Réouverture des comptes|609|0|20", "Réouverture des comptes|706|0|900"}},
     };

@@ -185,3 +185,68 @@ TEST_F(TotauxComptes_, BooksMadeBeforeTheTotalsGetThemFromTheirMovementsOnce)
     db.exec("insert into mouvement values (2, '512', 5, 0)");
     EXPECT_EQ(soldes(), sommesCompletes(db));
 }
+
+TEST_F(TotauxComptes_, ThePurgeTakesTheYearOffOneRowAnAccountWhileAnotherDeskPosts)
+{
+    for (int i = 0; i < 40; ++i) {
+        db.connection().execute(QStringLiteral("insert into mouvement values (1, '606', ?, 0)"), {i + 0.03125});
+        db.connection().execute(QStringLiteral("insert into mouvement values (1, '401', 0, ?)"), {i + 0.03125});
+    }
+    db.exec("insert into mouvement values (2, '512', 7, 0)");
+    db.exec("insert into mouvement values (2, '707', 0, 7)");
+    TotauxComptes::tasser(db.connection());
+    data::Connection autre;
+    autre.setDatabaseName(QStringLiteral("autreBureau"));
+    autre.setParams({db.path(), QStringLiteral("SYSDBA"), QString()});
+    autre.open();
+
+    {
+        data::Transaction purge(db.connection());
+        data::Transaction sienne(autre);
+        // The other desk posts to an account the purge empties, before and during it.
+        autre.execute(QStringLiteral("insert into mouvement values (2, '606', 2.5, 0)"));
+        TotauxComptes::purger(db.connection(), [&] {
+            db.connection().execute(QStringLiteral("delete from mouvement where numecr < 2"));
+        });
+        autre.execute(QStringLiteral("insert into mouvement values (2, '401', 0, 2.5)"));
+        // After the purge its own deletes count a row each again.
+        db.connection().execute(QStringLiteral("delete from mouvement where numcpte = '707'"));
+        purge.commit();
+        sienne.commit();
+    }
+    EXPECT_EQ(soldes(), sommesCompletes(db));
+    EXPECT_EQ(soldes(), QStringList({"401|0|25000", "512|70000|0", "606|25000|0", "707|-|-"}));
+    // Eighty movements purged, two rows of totals: one for each account they were on.
+    EXPECT_EQ(lignesDeTotaux("606"), 3);
+    EXPECT_EQ(lignesDeTotaux("401"), 3);
+    EXPECT_EQ(db.scalar("select count(*) from totalpurge").toInt(), 0);
+}
+
+TEST_F(TotauxComptes_, BooksWhoseTotalsCameBeforeThePurgesNotesGetThem)
+{
+    db.exec("insert into mouvement values (1, '606', 600.10, 0)");
+    db.exec("insert into mouvement values (1, '401', 0, 600.10)");
+    db.connection().runScript(QStringLiteral(
+        "set term ^ ;\n"
+        "create or alter trigger mouvement_totaux for mouvement active after insert or update or delete position 0 as\n"
+        "begin\n"
+        "  if (not inserting) then\n"
+        "    insert into totalcompte values (old.numcpte, -dixmilliemes(old.debit), -dixmilliemes(old.credit), -1);\n"
+        "  if (not deleting) then\n"
+        "    insert into totalcompte values (new.numcpte, dixmilliemes(new.debit), dixmilliemes(new.credit), 1);\n"
+        "end^\n"
+        "set term ; ^"));
+    db.exec("drop table totalpurge");
+
+    for (int fois = 0; fois < 2; ++fois)
+        TotauxComptes::preparer(db.connection());
+    {
+        data::Transaction purge(db.connection());
+        TotauxComptes::purger(db.connection(), [&] { db.connection().execute(QStringLiteral("delete from mouvement")); });
+        purge.commit();
+    }
+    EXPECT_EQ(db.scalar("select count(*) from totalpurge").toInt(), 0);
+    EXPECT_EQ(soldes(), sommesCompletes(db));
+    db.exec("insert into mouvement values (2, '512', 5, 0)");
+    EXPECT_EQ(soldes(), sommesCompletes(db));
+}
