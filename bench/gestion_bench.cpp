@@ -5,7 +5,8 @@
 // goal is a ratio of two figures of this run, so that the machine's speed cancels out.
 //
 // Without arguments: makes (or reuses) the books, runs every case and prints the
-// tables. "--measure CASE ARGS" is a child's part; "--only GOAL" runs one goal.
+// tables. "--measure CASE ARGS" is a child's part; "--only GOAL" runs one goal;
+// "--large N" measures N movements instead of 1,000,000 (to try a change out).
 
 #include "BooksGenerator.h"
 #include "Cache.h"
@@ -124,7 +125,7 @@ int balanceChild(const QString& books)
     }
     R_balance->free();
     failOnDialogs(dialogs);
-    std::printf("%.4f %lld %d %zu\n", took, Measure::peakResidentKiB(), wrong, pages.pages.size());
+    std::printf("%.4f %lld %d %zu\n", took, Measure::peakResidentKiB(), wrong, size_t(pages.pageCount()));
     return 0;
 }
 
@@ -168,7 +169,7 @@ int journalChild(const QString& books)
     const double whole = seconds(start);
     R_journal->free();
     failOnDialogs(dialogs);
-    std::printf("%.4f %.4f %lld %zu\n", firstPage, whole, Measure::peakResidentKiB(), pages.pages.size());
+    std::printf("%.4f %.4f %lld %zu\n", firstPage, whole, Measure::peakResidentKiB(), size_t(pages.pageCount()));
     return 0;
 }
 
@@ -598,9 +599,13 @@ void numbering()
 
 int all(const QStringList& args)
 {
-    const qint64 large = 1000000;
-    const QString only = args.indexOf(QStringLiteral("--only")) >= 0 ? args.value(args.indexOf(QStringLiteral("--only")) + 1)
-                                                                      : QString();
+    const auto option = [&](const char* name) {
+        const qsizetype at = args.indexOf(QLatin1String(name));
+        return at >= 0 ? args.value(at + 1) : QString();
+    };
+    const QString size = option("--large");
+    const qint64 large = size.isEmpty() ? 1000000 : size.toLongLong();
+    const QString only = option("--only");
     const auto wanted = [&](const char* goal) { return only.isEmpty() || only == QLatin1String(goal); };
     std::printf("Medians of %d runs. Books: %s\n", runs, qPrintable(bench::cacheFolder()));
     if (wanted("balance"))

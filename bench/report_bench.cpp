@@ -93,7 +93,7 @@ int measureChild(const QString& path)
     };
     const report::PreparedPages pages = layout.run();
     const double totalMs = bench::Measure::msSince(start);
-    std::printf("%.3f %.3f %zu %ld\n", firstPageMs, totalMs, pages.pages.size(), long(bench::Measure::peakResidentKiB()));
+    std::printf("%.3f %.3f %zu %ld\n", firstPageMs, totalMs, size_t(pages.pageCount()), long(bench::Measure::peakResidentKiB()));
     return 0;
 }
 

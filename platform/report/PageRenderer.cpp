@@ -42,10 +42,10 @@ void PageRenderer::drawPages(QPagedPaintDevice& device, const PreparedPages& pag
     const int dpi = device.logicalDpiX();
     // The painter starts at the printable area's corner; the pages are drawn from the paper's.
     const QPointF origin = -QPointF(device.pageLayout().paintRectPixels(dpi).topLeft());
-    for (int number = std::max(first, 1); number <= std::min(last, int(pages.pages.size())); ++number) {
+    for (int number = std::max(first, 1); number <= std::min(last, pages.pageCount()); ++number) {
         if (number > std::max(first, 1))
             device.newPage();
-        draw(painter, pages.pages[size_t(number - 1)], dpi / 25.4, origin);
+        draw(painter, pages.pageAt(number - 1), dpi / 25.4, origin);
     }
     painter.end();
 }

@@ -19,7 +19,7 @@ void PdfExport::write(const PreparedPages& pages, const QString& path, const QSt
         writer.setCreator(QStringLiteral("gestion"));
         // No margin: the pages place everything from the paper's corner.
         writer.setPageLayout(QPageLayout(pages.page.pageSize(), pages.page.orientation(), QMarginsF()));
-        PageRenderer::drawPages(writer, pages, 1, int(pages.pages.size()));
+        PageRenderer::drawPages(writer, pages, 1, pages.pageCount());
     }
     if (!QFile::exists(path) || QFile(path).size() == 0)
         throw data::Error(QStringLiteral("Impossible d'écrire le fichier %1").arg(path));

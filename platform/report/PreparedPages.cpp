@@ -1,10 +1,13 @@
 #include "report/PreparedPages.h"
 
+#include "report/PageStore_p.h"
+
 #include "data/Error.h"
 
 #include <QDataStream>
 #include <QFile>
 #include <QSaveFile>
+#include <stdexcept>
 
 namespace report {
 
@@ -21,6 +24,47 @@ data::Error fileError(const QString& message, const QString& path)
 
 } // namespace
 
+PreparedPages::PreparedPages(qint64 memoryBytes) : memoryBytes_(memoryBytes) {}
+
+PreparedPages::~PreparedPages() = default;
+PreparedPages::PreparedPages(const PreparedPages&) = default;
+PreparedPages& PreparedPages::operator=(const PreparedPages&) = default;
+PreparedPages::PreparedPages(PreparedPages&&) noexcept = default;
+PreparedPages& PreparedPages::operator=(PreparedPages&&) noexcept = default;
+
+int PreparedPages::pageCount() const { return store_ ? store_->pageCount() : 0; }
+
+PreparedPage PreparedPages::pageAt(int index) const
+{
+    if (index < 0 || index >= pageCount())
+        throw std::out_of_range("no such prepared page");
+    return store_->pageAt(index);
+}
+
+bool PreparedPages::spilled() const { return store_ && store_->spilled(); }
+
+void PreparedPages::append(const PreparedPage& added)
+{
+    // Pages shared with a copy stay as the copy saw them.
+    if (!store_ || store_.use_count() > 1) {
+        auto own = std::make_shared<PageStore>(memoryBytes_);
+        for (int i = 0; i < pageCount(); ++i)
+            own->append(store_->pageAt(i));
+        store_ = std::move(own);
+    }
+    store_->append(added);
+}
+
+bool PreparedPages::operator==(const PreparedPages& other) const
+{
+    if (page != other.page || pageCount() != other.pageCount())
+        return false;
+    for (int i = 0; i < pageCount(); ++i)
+        if (store_ != other.store_ && pageAt(i) != other.pageAt(i))
+            return false;
+    return true;
+}
+
 void PreparedPages::save(const QString& path) const
 {
     QSaveFile file(path);
@@ -29,8 +73,9 @@ void PreparedPages::save(const QString& path) const
     QDataStream out(&file);
     out.setVersion(QDataStream::Qt_6_0);
     out << magic << formatVersion << page.pageSize().size(QPageSize::Millimeter) << int(page.orientation())
-        << page.margins(QPageLayout::Millimeter) << quint32(pages.size());
-    for (const PreparedPage& p : pages) {
+        << page.margins(QPageLayout::Millimeter) << quint32(pageCount());
+    for (int i = 0; i < pageCount(); ++i) {
+        const PreparedPage p = pageAt(i);
         out << quint32(p.texts.size());
         for (const PreparedText& t : p.texts)
             out << t.xMm << t.yMm << t.widthMm << t.heightMm << t.text << t.font << int(t.alignment) << t.wordWrap;
@@ -61,7 +106,7 @@ PreparedPages PreparedPages::load(const QString& path)
     result.page = QPageLayout(QPageSize(paperMm, QPageSize::Millimeter), QPageLayout::Orientation(orientation), marginsMm,
                               QPageLayout::Millimeter);
     for (quint32 i = 0; i < pageCount && in.status() == QDataStream::Ok; ++i) {
-        PreparedPage& p = result.pages.emplace_back();
+        PreparedPage p;
         quint32 count = 0;
         in >> count;
         for (quint32 j = 0; j < count && in.status() == QDataStream::Ok; ++j) {
@@ -75,6 +120,8 @@ PreparedPages PreparedPages::load(const QString& path)
             PreparedRule& r = p.rules.emplace_back();
             in >> r.x1Mm >> r.y1Mm >> r.x2Mm >> r.y2Mm >> r.thicknessMm;
         }
+        if (in.status() == QDataStream::Ok)
+            result.append(p);
     }
     if (in.status() != QDataStream::Ok)
         throw fileError(QStringLiteral("Le fichier %1 est incomplet ou abîmé"), path);

@@ -1,5 +1,6 @@
 #include "report/PreviewDialog.h"
 
+#include "report/Layout.h"
 #include "report/PageRenderer.h"
 #include "report/PdfExport.h"
 
@@ -7,6 +8,7 @@
 
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
@@ -15,8 +17,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <exception>
+#include <limits>
 
 namespace report {
 
@@ -25,13 +30,16 @@ namespace {
 // One page on white paper, at the preview's zoom.
 class PageView : public QWidget {
 public:
-    const PreparedPages* pages = nullptr;
-    int index = 0;
+    // Read back once each time another page is shown, not at each paint.
+    PreparedPage page;
+    bool blank = true;
+    double widthMm = 0;
+    double heightMm = 0;
     double unitsPerMm = 1;
 
     void resizeToPage()
     {
-        setFixedSize(int(pages->pageWidthMm() * unitsPerMm), int(pages->pageHeightMm() * unitsPerMm));
+        setFixedSize(int(widthMm * unitsPerMm), int(heightMm * unitsPerMm));
         QWidget::update();
     }
 
@@ -42,17 +50,26 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
         painter.fillRect(rect(), Qt::white);
-        if (index < int(pages->pages.size()))
-            PageRenderer::draw(painter, pages->pages[size_t(index)], unitsPerMm);
+        if (!blank)
+            PageRenderer::draw(painter, page, unitsPerMm);
     }
 };
 
 const QString pageFilter = QStringLiteral("Etats préparés (*.etat)");
 
+// Laid out between two looks at the user's events, so that the preview answers while the
+// next pages are laid out.
+constexpr int layoutSliceMs = 30;
+
 } // namespace
 
 struct PreviewDialog::Private {
     PreparedPages pages;
+    // While the report is laid out: the layout, whose pages are shown instead, and what
+    // drives it when the user does nothing.
+    std::unique_ptr<Layout> layout;
+    QTimer* layingOut = nullptr;
+    std::exception_ptr layoutError;
     PrinterSettings printer;
     int index = 0;
     int zoomPercent = 100;
@@ -68,6 +85,7 @@ struct PreviewDialog::Private {
 
     // Screen pixels to the millimetre at 100 %.
     double screenUnitsPerMm(const QWidget& w) const { return w.logicalDpiX() / 25.4; }
+    const PreparedPages& shown() const { return layout ? layout->pages() : pages; }
 };
 
 PreviewDialog::PreviewDialog(PreparedPages pages, PrinterSettings printer, QWidget* parent)
@@ -75,6 +93,23 @@ PreviewDialog::PreviewDialog(PreparedPages pages, PrinterSettings printer, QWidg
 {
     d->pages = std::move(pages);
     d->printer = printer;
+    build();
+}
+
+PreviewDialog::PreviewDialog(std::unique_ptr<Layout> layout, PrinterSettings printer, QWidget* parent)
+    : QDialog(parent), d(std::make_unique<Private>())
+{
+    d->layout = std::move(layout);
+    d->printer = printer;
+    d->layingOut = new QTimer(this);
+    connect(d->layingOut, &QTimer::timeout, this, [this] { layOutAWhile(); });
+    if (!d->layout->complete())
+        d->layingOut->start(0);
+    build();
+}
+
+void PreviewDialog::build()
+{
     setWindowTitle(QStringLiteral("Prévisualisation d'impression"));
     setModal(true);
 
@@ -133,7 +168,6 @@ PreviewDialog::PreviewDialog(PreparedPages pages, PrinterSettings printer, QWidg
     tools->addWidget(closeButton);
 
     d->view = new PageView;
-    d->view->pages = &d->pages;
     d->scroll = new QScrollArea(this);
     d->scroll->setObjectName(QStringLiteral("sb_page"));
     d->scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -153,14 +187,55 @@ PreviewDialog::PreviewDialog(PreparedPages pages, PrinterSettings printer, QWidg
 
 PreviewDialog::~PreviewDialog() = default;
 
-const PreparedPages& PreviewDialog::pages() const { return d->pages; }
+const PreparedPages& PreviewDialog::pages() const
+{
+    layOut(std::numeric_limits<int>::max());
+    return d->shown();
+}
 
-int PreviewDialog::pageNumber() const { return d->pages.pages.empty() ? 0 : d->index + 1; }
+int PreviewDialog::pageNumber() const { return pageCount() == 0 ? 0 : d->index + 1; }
 
-int PreviewDialog::pageCount() const { return int(d->pages.pages.size()); }
+int PreviewDialog::pageCount() const { return d->shown().pageCount(); }
+
+bool PreviewDialog::layingOut() const { return d->layout && !d->layout->complete(); }
+
+void PreviewDialog::rethrowLayoutError() const
+{
+    if (d->layoutError)
+        std::rethrow_exception(d->layoutError);
+}
+
+bool PreviewDialog::layOut(int count) const
+{
+    try {
+        while (layingOut() && d->shown().pageCount() < count)
+            d->layout->nextPage();
+    } catch (...) {
+        d->layoutError = std::current_exception();
+        d->layingOut->stop();
+        // Closed once the event that asked for the pages is over.
+        QMetaObject::invokeMethod(const_cast<PreviewDialog*>(this), &QDialog::reject, Qt::QueuedConnection);
+        return false;
+    }
+    if (!layingOut() && d->layingOut)
+        d->layingOut->stop();
+    return true;
+}
+
+void PreviewDialog::layOutAWhile()
+{
+    QElapsedTimer slice;
+    slice.start();
+    while (layingOut() && slice.elapsed() < layoutSliceMs)
+        if (!layOut(pageCount() + 1))
+            return;
+    refreshCommands();
+}
 
 void PreviewDialog::showPage(int number)
 {
+    if (!layOut(number))
+        return;
     d->index = std::clamp(number, 1, std::max(pageCount(), 1)) - 1;
     d->scroll->verticalScrollBar()->setValue(0);
     refresh();
@@ -169,7 +244,11 @@ void PreviewDialog::showPage(int number)
 void PreviewDialog::firstPage() { showPage(1); }
 void PreviewDialog::priorPage() { showPage(pageNumber() - 1); }
 void PreviewDialog::nextPage() { showPage(pageNumber() + 1); }
-void PreviewDialog::lastPage() { showPage(pageCount()); }
+void PreviewDialog::lastPage()
+{
+    if (layOut(std::numeric_limits<int>::max()))
+        showPage(pageCount());
+}
 
 int PreviewDialog::zoomPercent() const { return d->zoomPercent; }
 
@@ -182,8 +261,8 @@ void PreviewDialog::setZoomPercent(int percent)
 void PreviewDialog::fitPage()
 {
     const QSize room = d->scroll->viewport()->size();
-    const double widthZoom = room.width() / (d->pages.pageWidthMm() * d->screenUnitsPerMm(*this));
-    const double heightZoom = room.height() / (d->pages.pageHeightMm() * d->screenUnitsPerMm(*this));
+    const double widthZoom = room.width() / (d->shown().pageWidthMm() * d->screenUnitsPerMm(*this));
+    const double heightZoom = room.height() / (d->shown().pageHeightMm() * d->screenUnitsPerMm(*this));
     setZoomPercent(int(std::min(widthZoom, heightZoom) * 100));
 }
 
@@ -191,24 +270,39 @@ void PreviewDialog::fitWidth()
 {
     // Leaves room for the vertical scroll bar the taller page will need.
     const int room = d->scroll->viewport()->width() - d->scroll->verticalScrollBar()->sizeHint().width();
-    setZoomPercent(int(room / (d->pages.pageWidthMm() * d->screenUnitsPerMm(*this)) * 100));
+    setZoomPercent(int(room / (d->shown().pageWidthMm() * d->screenUnitsPerMm(*this)) * 100));
 }
 
-void PreviewDialog::exportPdf(const QString& path) const { PdfExport::write(d->pages, path); }
+void PreviewDialog::exportPdf(const QString& path) const
+{
+    if (layOut(std::numeric_limits<int>::max()))
+        PdfExport::write(d->shown(), path);
+}
 
-void PreviewDialog::save(const QString& path) const { d->pages.save(path); }
+void PreviewDialog::save(const QString& path) const
+{
+    if (layOut(std::numeric_limits<int>::max()))
+        d->shown().save(path);
+}
 
 void PreviewDialog::load(const QString& path)
 {
     d->pages = PreparedPages::load(path);
+    // The report being laid out gives way to the one loaded.
+    if (d->layingOut)
+        d->layingOut->stop();
+    d->layout.reset();
     showPage(1);
 }
 
 void PreviewDialog::print()
 {
+    if (!layOut(std::numeric_limits<int>::max()))
+        return;
+    const PreparedPages& pages = d->shown();
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
-    printer.setPageLayout(d->pages.page);
+    printer.setPageLayout(pages.page);
     printer.setCopyCount(d->printer.copies);
     printer.setDuplex(d->printer.duplex ? QPrinter::DuplexAuto : QPrinter::DuplexNone);
     if (d->printer.firstPage > 0 || d->printer.lastPage > 0) {
@@ -221,23 +315,37 @@ void PreviewDialog::print()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const bool range = printer.printRange() == QPrinter::PageRange;
-    PageRenderer::drawPages(printer, d->pages, range ? printer.fromPage() : 1, range ? printer.toPage() : pageCount());
+    PageRenderer::drawPages(printer, pages, range ? printer.fromPage() : 1, range ? printer.toPage() : pageCount());
 }
 
 void PreviewDialog::refresh()
 {
-    d->view->index = d->index;
+    const PreparedPages& pages = d->shown();
+    d->view->widthMm = pages.pageWidthMm();
+    d->view->heightMm = pages.pageHeightMm();
+    d->view->blank = d->index >= pages.pageCount();
+    d->view->page = d->view->blank ? PreparedPage() : pages.pageAt(d->index);
     d->view->unitsPerMm = d->screenUnitsPerMm(*this) * d->zoomPercent / 100.0;
     d->view->resizeToPage();
     {
         const QSignalBlocker quiet(d->zoom);
         d->zoom->setValue(d->zoomPercent);
     }
-    d->pageLabel->setText(QStringLiteral("Page %1 / %2").arg(pageNumber()).arg(pageCount()));
+    refreshCommands();
+}
+
+void PreviewDialog::refreshCommands()
+{
+    // While the next pages are laid out, the count so far is followed by an ellipsis.
+    d->pageLabel->setText(QStringLiteral("Page %1 / %2%3")
+                              .arg(pageNumber())
+                              .arg(pageCount())
+                              .arg(layingOut() ? QStringLiteral("…") : QString()));
+    const bool further = pageNumber() < pageCount() || layingOut();
     d->first->setEnabled(pageNumber() > 1);
     d->prior->setEnabled(pageNumber() > 1);
-    d->next->setEnabled(pageNumber() < pageCount());
-    d->last->setEnabled(pageNumber() < pageCount());
+    d->next->setEnabled(further);
+    d->last->setEnabled(further);
 }
 
 void PreviewDialog::showEvent(QShowEvent* event)

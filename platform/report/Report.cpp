@@ -24,8 +24,13 @@ PreparedPages Report::prepare()
 
 void Report::preview()
 {
-    PreviewDialog dialog(prepare(), printer);
+    // The preview opens on the first page as soon as it is laid out; the next ones follow
+    // while the user reads it.
+    auto layout = std::make_unique<Layout>(*this);
+    layout->nextPage();
+    PreviewDialog dialog(std::move(layout), printer);
     dialog.exec();
+    dialog.rethrowLayoutError();
 }
 
 } // namespace report

@@ -44,8 +44,10 @@ public:
 
     // Runs the before-print handler and lays the report out over its dataset.
     PreparedPages prepare();
-    // Lays the report out and shows it in the modal preview, from which the user prints;
-    // returns when the preview is closed.
+    // Lays the report out and shows it in the modal preview, from which the user prints:
+    // the preview opens on the first page as soon as it is laid out, and the next pages
+    // are laid out while it is shown. Returns when the preview is closed; an error of the
+    // layout, before or after it opened, is thrown from here.
     void preview();
 
     // Paper, orientation and margins, in millimetres.

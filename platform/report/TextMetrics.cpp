@@ -22,26 +22,25 @@ const QImage& device()
     return image;
 }
 
+} // namespace
+
 QFontMetricsF metrics(const QFont& font)
 {
     return QFontMetricsF(font, &device());
 }
 
-} // namespace
-
-double widthMm(const QFont& font, const QString& text)
+double widthMm(const QFontMetricsF& metrics, const QString& text)
 {
-    return metrics(font).horizontalAdvance(text) / unitsPerMm;
+    return metrics.horizontalAdvance(text) / unitsPerMm;
 }
 
-double lineHeightMm(const QFont& font)
+double lineHeightMm(const QFontMetricsF& metrics)
 {
-    return metrics(font).lineSpacing() / unitsPerMm;
+    return metrics.lineSpacing() / unitsPerMm;
 }
 
-QStringList wrap(const QFont& font, const QString& text, double widthMm)
+QStringList wrap(const QFontMetricsF& m, const QString& text, double widthMm)
 {
-    const QFontMetricsF m = metrics(font);
     const double limit = widthMm * unitsPerMm;
     QStringList lines;
     QString line;
@@ -59,9 +58,8 @@ QStringList wrap(const QFont& font, const QString& text, double widthMm)
     return lines;
 }
 
-QString cut(const QFont& font, const QString& text, double widthMm)
+QString cut(const QFontMetricsF& m, const QString& text, double widthMm)
 {
-    const QFontMetricsF m = metrics(font);
     const double limit = widthMm * unitsPerMm;
     QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
     qsizetype fits = 0;

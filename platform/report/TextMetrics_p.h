@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QString>
 #include <QStringList>
 
@@ -10,13 +11,25 @@ namespace report {
 // layout does not depend on the screen.
 namespace textmetrics {
 
-double widthMm(const QFont& font, const QString& text);
-double lineHeightMm(const QFont& font);
+// The metrics of a font at that resolution, for the overloads below that take them:
+// making them is dear, so a caller measuring many texts keeps them.
+QFontMetricsF metrics(const QFont& font);
+
+double widthMm(const QFontMetricsF& metrics, const QString& text);
+double lineHeightMm(const QFontMetricsF& metrics);
 // The text broken between words into lines no wider than widthMm (a word longer than
 // that keeps a line of its own).
-QStringList wrap(const QFont& font, const QString& text, double widthMm);
+QStringList wrap(const QFontMetricsF& metrics, const QString& text, double widthMm);
 // The longest start of text, whole characters and no trailing space, no wider than widthMm.
-QString cut(const QFont& font, const QString& text, double widthMm);
+QString cut(const QFontMetricsF& metrics, const QString& text, double widthMm);
+
+inline double widthMm(const QFont& font, const QString& text) { return widthMm(metrics(font), text); }
+inline double lineHeightMm(const QFont& font) { return lineHeightMm(metrics(font)); }
+inline QStringList wrap(const QFont& font, const QString& text, double widthMm)
+{
+    return wrap(metrics(font), text, widthMm);
+}
+inline QString cut(const QFont& font, const QString& text, double widthMm) { return cut(metrics(font), text, widthMm); }
 
 } // namespace textmetrics
 } // namespace report

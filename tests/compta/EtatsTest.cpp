@@ -145,8 +145,8 @@ protected:
     QStringList page(void (TA_compta::*action)())
     {
         const PreparedPages pages = apercu(action);
-        EXPECT_EQ(pages.pages.size(), 1u);
-        return pages.pages.empty() ? QStringList() : lines(pages.pages[0]);
+        EXPECT_EQ(pages.pageCount(), 1);
+        return pages.isEmpty() ? QStringList() : lines(pages.pageAt(0));
     }
 
     UserHome user;
@@ -235,8 +235,8 @@ TEST_F(Etats, TheJournalPrintsEachEntryInNumberOrderDateDebitsCreditsThenNumberA
 {
     livresDeLExercice();
     const PreparedPages pages = apercu(&TA_compta::journal);
-    ASSERT_EQ(pages.pages.size(), 1u);
-    const PreparedPage& p = pages.pages[0];
+    ASSERT_EQ(pages.pageCount(), 1);
+    const PreparedPage p = pages.pageAt(0);
     EXPECT_EQ(lines(p), QStringList({
                              "2.1:Journal comptable",
                              "80.4:02/01/2024",
@@ -285,8 +285,8 @@ TEST_F(Etats, TheTrialBalanceGivesEachAccountItsTotalsAndBalanceAndEqualColumnTo
 {
     livresDeLExercice();
     const PreparedPages pages = apercu(&TA_compta::balance);
-    ASSERT_EQ(pages.pages.size(), 1u);
-    const PreparedPage& p = pages.pages[0];
+    ASSERT_EQ(pages.pageCount(), 1);
+    const PreparedPage p = pages.pageAt(0);
     const QString aujourdhui = QDate::currentDate().toString("dd/MM/yyyy");
     EXPECT_EQ(lines(p),
               QStringList({
@@ -308,9 +308,9 @@ TEST_F(Etats, TheTrialBalanceGivesEachAccountItsTotalsAndBalanceAndEqualColumnTo
     tops.push_back(31.2 + 7 * 9.3 + 2.1);
     expectNear(hauteursLignes(p), tops);
     expectNear(hauteursRegles(p), {20.6, 31.2, 31.2 + 7 * 9.3, 31.2 + 7 * 9.3 + 10.6});
-    const PreparedText* titre = reporttest::find(pages, "Balance au ").text;
-    const PreparedText* date = reporttest::find(pages, aujourdhui).text;
-    for (const PreparedText* t : {titre, date}) {
+    const auto titre = reporttest::find(pages, "Balance au ").text;
+    const auto date = reporttest::find(pages, aujourdhui).text;
+    for (const auto& t : {titre, date}) {
         ASSERT_TRUE(t);
         EXPECT_EQ(t->font, QFont("Arial", 12, QFont::Bold));
     }
@@ -343,8 +343,8 @@ TEST_F(Etats, TheIncomeStatementOfAProfitEndsWithAResultOf400)
 {
     livresDeLExercice();
     const PreparedPages pages = apercu(&TA_compta::compteResultat);
-    ASSERT_EQ(pages.pages.size(), 1u);
-    const PreparedPage& p = pages.pages[0];
+    ASSERT_EQ(pages.pageCount(), 1);
+    const PreparedPage p = pages.pageAt(0);
     EXPECT_EQ(lines(p), QStringList({
                              "2.1:Compte de résultat",
                              "2.1:Charges",
@@ -358,7 +358,7 @@ TEST_F(Etats, TheIncomeStatementOfAProfitEndsWithAResultOf400)
     // Every band 10.6 mm; a type's heading 4.2 mm below its top, the other items 2.1 mm.
     expectNear(hauteursLignes(p), {12.1, 24.8, 33.3, 43.9, 56.6, 65.1, 75.7, 86.3});
     expectNear(hauteursRegles(p), {20.6, 31.2, 41.8, 52.4, 52.4, 63.0, 73.6, 84.2, 84.2, 94.8});
-    const PreparedText* titre = reporttest::find(pages, "Compte de résultat").text;
+    const auto titre = reporttest::find(pages, "Compte de résultat").text;
     ASSERT_TRUE(titre);
     EXPECT_EQ(titre->font, QFont("Arial", 12, QFont::Bold));
 }
@@ -402,8 +402,8 @@ TEST_F(Etats, TheBalanceSheetPrintsTheAssetsThenTheLiabilitiesEachWithItsOwnTota
 {
     livresDeLExercice();
     const PreparedPages pages = apercu(&TA_compta::bilanFinal);
-    ASSERT_EQ(pages.pages.size(), 1u);
-    const QStringList l = lines(pages.pages[0]);
+    ASSERT_EQ(pages.pageCount(), 1);
+    const QStringList l = lines(pages.pageAt(0));
     ASSERT_EQ(l.size(), 10) << l.join('\n').toStdString();
     EXPECT_EQ(l.mid(0, 2), QStringList({"2.1:Bilan", "2.1:Actif"}));
     EXPECT_EQ(trie(l.mid(2, 2)), QStringList({"6.3:411 | 27.5:Clients | 1 000,00 F:187.9",
@@ -416,7 +416,7 @@ TEST_F(Etats, TheBalanceSheetPrintsTheAssetsThenTheLiabilitiesEachWithItsOwnTota
     // The liabilities' total does not include the assets'; the year's result is not on 12 yet.
     EXPECT_EQ(l.last(), "10 349,50 F:188.9");
     // No summary: the report ends under the liabilities' total.
-    expectNear(hauteursRegles(pages.pages[0]), {20.6, 31.2, 10 + 4 * 10.6, 10 + 5 * 10.6, 10 + 5 * 10.6, 10 + 6 * 10.6,
+    expectNear(hauteursRegles(pages.pageAt(0)), {20.6, 31.2, 10 + 4 * 10.6, 10 + 5 * 10.6, 10 + 5 * 10.6, 10 + 6 * 10.6,
                                                 10 + 9 * 10.6, 10 + 10 * 10.6});
 }
 
@@ -457,9 +457,9 @@ TEST_F(Etats, EmptyBooksStillPrintTitlesHeadingsAndZeroTotals)
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.lignes.first().toStdString());
         const PreparedPages pages = apercu(c.action);
-        ASSERT_EQ(pages.pages.size(), 1u);
-        EXPECT_EQ(lines(pages.pages[0]), c.lignes);
-        expectNear(hauteursRegles(pages.pages[0]), c.regles);
+        ASSERT_EQ(pages.pageCount(), 1);
+        EXPECT_EQ(lines(pages.pageAt(0)), c.lignes);
+        expectNear(hauteursRegles(pages.pageAt(0)), c.regles);
     }
 }
 
@@ -520,18 +520,18 @@ TEST_F(Etats, ALongTrialBalanceRepeatsItsHeadingsOnEachPageAndItsTitleOnlyOnTheF
     for (int n = 1; n <= 30; ++n)
         books.exec(QStringLiteral("insert into compte values ('%1', 'Compte %1', 1)").arg(400 + n));
     const PreparedPages pages = apercu(&TA_compta::balance);
-    ASSERT_EQ(pages.pages.size(), 2u);
+    ASSERT_EQ(pages.pageCount(), 2);
     const QString entetes =
         "4.2:Numéro | 23.3:Intitulé | 74.1:Total Débit | 103.7:Total Crédit | 127.0:Solde Débiteur | 154.5:Solde Créditeur";
     // Title and headings of 10.6 mm, then 27 accounts of 9.3 mm in the 277 mm between the margins.
-    const QStringList premiere = lines(pages.pages[0]);
+    const QStringList premiere = lines(pages.pageAt(0));
     ASSERT_EQ(premiere.size(), 2 + 27);
     EXPECT_EQ(premiere[1], entetes);
     EXPECT_EQ(premiere.last(), "4.2:427 | 23.3:Compte 427");
-    EXPECT_EQ(lines(pages.pages[1]), QStringList({entetes, "4.2:428 | 23.3:Compte 428", "4.2:429 | 23.3:Compte 429",
+    EXPECT_EQ(lines(pages.pageAt(1)), QStringList({entetes, "4.2:428 | 23.3:Compte 428", "4.2:429 | 23.3:Compte 429",
                                                    "4.2:430 | 23.3:Compte 430",
                                                    " 0,00 F:92.3 |  0,00 F:124.4 |  0,00 F:152.1 |  0,00 F:180.7"}));
-    EXPECT_NEAR(pages.pages[1].texts[0].yMm, 10 + 4.2, 1e-9);
+    EXPECT_NEAR(pages.pageAt(1).texts[0].yMm, 10 + 4.2, 1e-9);
 }
 
 TEST_F(Etats, TheTrialBalanceExportedToPdfReadsBackLineByLine)

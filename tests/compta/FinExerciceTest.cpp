@@ -267,9 +267,9 @@ protected:
             auto* dialog = qobject_cast<report::PreviewDialog*>(QApplication::activeModalWidget());
             if (!dialog)
                 return;
-            EXPECT_EQ(dialog->pages().pages.size(), 1u);
-            if (!dialog->pages().pages.empty())
-                page = lignes(dialog->pages().pages[0]);
+            EXPECT_EQ(dialog->pages().pageCount(), 1);
+            if (!dialog->pages().isEmpty())
+                page = lignes(dialog->pages().pageAt(0));
             if (pendantApercu)
                 pendantApercu();
             dialog->findChild<QAbstractButton*>(QStringLiteral("bc_fermer"))->click();

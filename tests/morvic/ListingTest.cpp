@@ -77,10 +77,10 @@ TEST_F(Listing, EveryEmployeeByNameWithDepartmentSalaryAndTheTotal)
             "insert into employe values ('003', 'Petit', null, 'XXX')",
             "insert into employe values ('004', 'Bernard', 1234567, null)"});
     const PreparedPages pages = apercu();
-    ASSERT_EQ(pages.pages.size(), 1u);
+    ASSERT_EQ(pages.pageCount(), 1);
     // An unknown or missing department and a missing salary print empty cells; the
     // figures keep their right edges whatever their widths.
-    EXPECT_EQ(lines(pages.pages[0]), enTete + QStringList({
+    EXPECT_EQ(lines(pages.pageAt(0)), enTete + QStringList({
                                                   "2.1:004 | 25.4:Bernard | 1234567:184.2",
                                                   "2.1:001 | 25.4:Durand | 93.1:Comptabilité | 7000:184.2",
                                                   "2.1:002 | 25.4:Martin | 93.1:Informatique | 12500:184.2",
@@ -93,9 +93,9 @@ TEST_F(Listing, EveryEmployeeByNameWithDepartmentSalaryAndTheTotal)
 TEST_F(Listing, WithoutEmployeesThePageStillHasItsHeadingsAndAZeroTotal)
 {
     const PreparedPages pages = apercu();
-    ASSERT_EQ(pages.pages.size(), 1u);
-    EXPECT_EQ(lines(pages.pages[0]), enTete + QStringList({"0:183.6"}));
-    ASSERT_EQ(pages.pages[0].rules.size(), 2u);
+    ASSERT_EQ(pages.pageCount(), 1);
+    EXPECT_EQ(lines(pages.pageAt(0)), enTete + QStringList({"0:183.6"}));
+    ASSERT_EQ(pages.pageAt(0).rules.size(), 2u);
 }
 
 TEST_F(Listing, ManyEmployeesRunOnOverPagesWithTheTitleOnTheFirstAndTheTotalAfterTheLast)
@@ -108,13 +108,13 @@ TEST_F(Listing, ManyEmployeesRunOnOverPagesWithTheTitleOnTheFirstAndTheTotalAfte
         total += i * 1000;
     }
     const PreparedPages pages = apercu();
-    ASSERT_EQ(pages.pages.size(), 3u);
+    ASSERT_EQ(pages.pageCount(), 3);
     // 24 lines under the title, then 26 a page, the total after the 10 last.
-    const QStringList premiere = lines(pages.pages[0]);
+    const QStringList premiere = lines(pages.pageAt(0));
     EXPECT_EQ(premiere.mid(0, 2), enTete);
     EXPECT_EQ(premiere.size(), 2 + 24);
-    EXPECT_EQ(lines(pages.pages[1]).size(), 26);
-    const QStringList derniere = lines(pages.pages[2]);
+    EXPECT_EQ(lines(pages.pageAt(1)).size(), 26);
+    const QStringList derniere = lines(pages.pageAt(2));
     EXPECT_EQ(derniere.first(), "2.1:051 | 25.4:Employé 051 | 51000:184.2");
     EXPECT_EQ(derniere.size(), 11);
     EXPECT_EQ(derniere.last(), QString::number(total) + ":183.6");
@@ -130,7 +130,7 @@ TEST_F(Listing, EachListingReadsTheBooksAfreshAndKeepsItsOwnOrder)
     // Added or renamed by another window or desk after the first listing.
     ecrire({"insert into employe values ('003', 'Albert', 100, null)",
             "update service set designation = 'Systèmes' where code = 'INF'"});
-    const QStringList l = lines(apercu().pages[0]);
+    const QStringList l = lines(apercu().pageAt(0));
     EXPECT_EQ(l.mid(2, 3), QStringList({"2.1:003 | 25.4:Albert | 100:184.2",
                                         "2.1:002 | 25.4:Durand | 93.1:Systèmes | 3000:184.2",
                                         "2.1:001 | 25.4:Martin | 9000:184.2"}));

@@ -138,7 +138,7 @@ TEST_F(GroupedListing, PlacesBandsDownThePageFromTheTopMargin)
         EXPECT_NEAR(p.text->xMm, c.xMm, 1e-9);
         EXPECT_NEAR(p.text->yMm, c.yMm, 1e-9);
     }
-    ASSERT_EQ(pages.pages.size(), 2u);
+    ASSERT_EQ(pages.pageCount(), 2);
 }
 
 TEST_F(GroupedListing, TellsEachPageAsSoonAsItIsComplete)
@@ -153,13 +153,30 @@ TEST_F(GroupedListing, TellsEachPageAsSoonAsItIsComplete)
     EXPECT_EQ(told, QStringList({"1:B", "2:13 050,00 F"}));
 }
 
+TEST_F(GroupedListing, APageAtATimeGivesThePagesOfAWholeRun)
+{
+    detail->heightMm = 60;
+    const PreparedPages whole = rp.prepare();
+    ASSERT_EQ(whole.pageCount(), 2);
+    report::Layout layout(rp);
+    QStringList told;
+    layout.pageDone = [&](int number, const report::PreparedPage&) { told << QString::number(number); };
+    QStringList seen;
+    while (layout.nextPage())
+        seen << QString::number(layout.pages().pageCount()) + (layout.complete() ? QStringLiteral(".") : QString());
+    EXPECT_EQ(seen, QStringList({"1", "2."}));
+    EXPECT_EQ(told, QStringList({"1", "2"}));
+    EXPECT_FALSE(layout.nextPage());
+    EXPECT_TRUE(layout.pages() == whole);
+}
+
 TEST_F(GroupedListing, AnEmptyDatasetStillGivesOnePageWithTitleHeadingsAndZeroTotals)
 {
     db.exec("delete from employe");
     EXPECT_EQ(trail(rp.prepare()), QStringList({"1:Employés", "1:Nom", "1: 0,00 F"}));
 
     rp.printIfEmpty = false;
-    EXPECT_TRUE(rp.prepare().pages.empty());
+    EXPECT_TRUE(rp.prepare().isEmpty());
 }
 
 TEST_F(GroupedListing, TheBeforePrintHandlerBindsTheDatasetOrCancelsTheRun)
@@ -171,12 +188,12 @@ TEST_F(GroupedListing, TheBeforePrintHandlerBindsTheDatasetOrCancelsTheRun)
         ++calls;
         sender.dataset = &employes;
     };
-    EXPECT_EQ(rp.prepare().pages.size(), 1u);
+    EXPECT_EQ(rp.prepare().pageCount(), 1);
     EXPECT_TRUE(find(rp.prepare(), "Emile").text);
     EXPECT_EQ(calls, 2);
 
     rp.beforePrint = [](report::Report&, bool& print) { print = false; };
-    EXPECT_TRUE(rp.prepare().pages.empty());
+    EXPECT_TRUE(rp.prepare().isEmpty());
 }
 
 TEST_F(GroupedListing, SumsStartAgainAtEachRun)
@@ -195,14 +212,14 @@ TEST_F(GroupedListing, ManyRecordsFillPageAfterPage)
     detail->heightMm = 20;
     const PreparedPages pages = rp.prepare();
     // 247 mm under the headings of page 1 hold 12 lines, 267 mm of the next pages 13.
-    ASSERT_EQ(pages.pages.size(), 3u);
+    ASSERT_EQ(pages.pageCount(), 3);
     EXPECT_EQ(find(pages, "E012").page, 1);
     EXPECT_EQ(find(pages, "E013").page, 2);
     EXPECT_EQ(find(pages, "E025").page, 2);
     EXPECT_EQ(find(pages, "E026").page, 3);
     EXPECT_EQ(find(pages, " 30,00 F").page, 3);
     for (int p = 0; p < 3; ++p)
-        EXPECT_EQ(pages.pages[size_t(p)].texts.front().text, p == 0 ? "Employés" : "Nom") << p;
+        EXPECT_EQ(pages.pageAt(p).texts.front().text, p == 0 ? "Employés" : "Nom") << p;
 }
 
 TEST_F(GroupedListing, ExpressionsReadTheCurrentRecord)
@@ -370,8 +387,8 @@ TEST(TextsSizedToTheirContent, StopWhereTheNextTextOfTheirLineBegins)
             other->alignment = n.right ? PrintItem::Alignment::Right : PrintItem::Alignment::Left;
         }
         const PreparedPages pages = rp.prepare();
-        ASSERT_EQ(pages.pages.size(), 1u);
-        const auto& texts = pages.pages[0].texts;
+        ASSERT_EQ(pages.pageCount(), 1);
+        const auto texts = pages.pageAt(0).texts;
         ASSERT_EQ(texts.size(), c.neighbours.size() + 1);
         const report::PreparedText& t = texts[0];
         EXPECT_DOUBLE_EQ(t.xMm, 20);
@@ -410,7 +427,7 @@ TEST_F(GroupedListing, BandLinesAndTheSystemDate)
     EXPECT_DOUBLE_EQ(d.text->xMm, 130);
     const std::vector<report::PreparedRule> expected = {
         {10, 30, 200, 30}, {10, 80, 200, 80}, {10, 110, 200, 110}, {10, 140, 200, 140}};
-    EXPECT_EQ(pages.pages[0].rules, expected);
+    EXPECT_EQ(pages.pageAt(0).rules, expected);
 }
 
 } // namespace

@@ -24,14 +24,20 @@ PreparedText text(double xMm, double yMm, const QString& s, Qt::Alignment alignm
     return {xMm, yMm, 40, 4.5, s, font, alignment, false};
 }
 
-// Two pages of a small listing, as the layout gives them.
+// The two pages of a small listing, as the layout gives them.
+std::vector<report::PreparedPage> listingPages()
+{
+    return {{{text(12.1, 12.1, "Liste des employés", Qt::AlignLeft, true), text(12.1, 31.9, "Durand"),
+              text(152.1, 31.9, "7000", Qt::AlignRight), text(12.1, 42.5, "Martin")},
+             {{10, 29.8, 200, 29.8}}},
+            {{text(12.1, 12.1, "Petit"), text(150, 22.7, "Total : 19500")}, {{10, 20.6, 200, 20.6, 0.5}}}};
+}
+
 PreparedPages listing()
 {
     PreparedPages pages;
-    pages.pages.push_back({{text(12.1, 12.1, "Liste des employés", Qt::AlignLeft, true), text(12.1, 31.9, "Durand"),
-                            text(152.1, 31.9, "7000", Qt::AlignRight), text(12.1, 42.5, "Martin")},
-                           {{10, 29.8, 200, 29.8}}});
-    pages.pages.push_back({{text(12.1, 12.1, "Petit"), text(150, 22.7, "Total : 19500")}, {{10, 20.6, 200, 20.6, 0.5}}});
+    for (const report::PreparedPage& p : listingPages())
+        pages.append(p);
     return pages;
 }
 
@@ -91,19 +97,61 @@ TEST(PreparedPagesFile, SavedPagesLoadBackTheSame)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("listing.etat");
-    PreparedPages pages = listing();
-    pages.pages[1].texts[1].wordWrap = true;
-    pages.pages[1].texts[1].heightMm = 9;
+    std::vector<report::PreparedPage> laidOut = listingPages();
+    laidOut[1].texts[1].wordWrap = true;
+    laidOut[1].texts[1].heightMm = 9;
+    PreparedPages pages;
+    for (const report::PreparedPage& p : laidOut)
+        pages.append(p);
     pages.page.setOrientation(QPageLayout::Landscape);
     pages.save(path);
     const PreparedPages loaded = PreparedPages::load(path);
     EXPECT_TRUE(loaded == pages);
     EXPECT_EQ(loaded.pageWidthMm(), 297);
-    ASSERT_EQ(loaded.pages.size(), 2u);
-    EXPECT_EQ(loaded.pages[0].texts[0].text, "Liste des employés");
-    EXPECT_TRUE(loaded.pages[0].texts[0].font.bold());
-    EXPECT_EQ(loaded.pages[0].texts[2].alignment, Qt::AlignRight);
-    EXPECT_DOUBLE_EQ(loaded.pages[1].rules[0].thicknessMm, 0.5);
+    ASSERT_EQ(loaded.pageCount(), 2);
+    EXPECT_EQ(loaded.pageAt(0).texts[0].text, "Liste des employés");
+    EXPECT_TRUE(loaded.pageAt(0).texts[0].font.bold());
+    EXPECT_EQ(loaded.pageAt(0).texts[2].alignment, Qt::AlignRight);
+    EXPECT_DOUBLE_EQ(loaded.pageAt(1).rules[0].thicknessMm, 0.5);
+}
+
+TEST(PreparedPagesFile, PagesKeptInATemporaryFileReadBackAsTheyWereLaidOut)
+{
+    // Pages of every kind of text: accents, empty, long, bold, right-aligned, wrapped; a blank page.
+    std::vector<report::PreparedPage> laidOut;
+    for (int i = 0; i < 40; ++i) {
+        report::PreparedPage p = listingPages()[size_t(i % 2)];
+        p.texts.push_back(text(20, 30 + i, QStringLiteral("Écriture n° %1 ").arg(i).repeated(i % 7)));
+        p.texts.back().wordWrap = i % 5 == 0;
+        if (i % 3 == 0)
+            p.rules.clear();
+        laidOut.push_back(p);
+    }
+    laidOut.emplace_back();
+    PreparedPages pages(1024);
+    for (const report::PreparedPage& p : laidOut)
+        pages.append(p);
+    EXPECT_TRUE(pages.spilled());
+    EXPECT_FALSE(listing().spilled());
+    ASSERT_EQ(pages.pageCount(), int(laidOut.size()));
+    // Read in any order, as a preview pages back and forth.
+    for (int i = pages.pageCount() - 1; i >= 0; --i)
+        EXPECT_TRUE(pages.pageAt(i) == laidOut[size_t(i)]) << i;
+    EXPECT_TRUE(pages.pageAt(7) == laidOut[7]);
+
+    // A copy keeps the pages it was given when the other one is added to.
+    const PreparedPages copy = pages;
+    pages.append(laidOut[3]);
+    ASSERT_EQ(copy.pageCount(), int(laidOut.size()));
+    ASSERT_EQ(pages.pageCount(), int(laidOut.size()) + 1);
+    EXPECT_TRUE(pages.pageAt(pages.pageCount() - 1) == laidOut[3]);
+    EXPECT_TRUE(copy.pageAt(copy.pageCount() - 1) == laidOut.back());
+    EXPECT_FALSE(copy == pages);
+
+    QTemporaryDir dir;
+    pages.save(dir.filePath("long.etat"));
+    EXPECT_TRUE(PreparedPages::load(dir.filePath("long.etat")) == pages);
+    EXPECT_THROW(pages.pageAt(pages.pageCount()), std::out_of_range);
 }
 
 TEST(PreparedPagesFile, RefusesWhatIsNotACompletePreparedReport)
@@ -148,7 +196,7 @@ TEST(PageRenderer, DrawsRulesAndTextsWhereThePagePlacesThem)
     image.fill(Qt::white);
     {
         QPainter painter(&image);
-        report::PageRenderer::draw(painter, listing().pages[0], 4, QPointF(20, 20));
+        report::PageRenderer::draw(painter, listing().pageAt(0), 4, QPointF(20, 20));
     }
     const auto dark = [&](double xMm, double yMm) { return qGray(image.pixel(int(20 + xMm * 4), int(20 + yMm * 4))) < 128; };
     const auto inkIn = [&](double x1Mm, double y1Mm, double x2Mm, double y2Mm) {

@@ -1,12 +1,19 @@
 #include "report/Band.h"
+#include "report/DataText.h"
 #include "report/Label.h"
+#include "report/Layout.h"
 #include "report/PreviewDialog.h"
 #include "report/Report.h"
+
+#include "data/Error.h"
+#include "data/Table.h"
+#include "support/TestDatabase.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QAbstractButton>
+#include <QDeadlineTimer>
 #include <QLayout>
 #include <QRegularExpression>
 #include <QScreen>
@@ -14,6 +21,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 using report::PreparedPages;
@@ -25,7 +33,7 @@ PreparedPages pagesSaying(const QStringList& texts)
 {
     PreparedPages pages;
     for (const QString& t : texts)
-        pages.pages.push_back({{{12, 12, 40, 4.5, t, QFont("Arial", 10), Qt::AlignLeft, false}}, {}});
+        pages.append({{{12, 12, 40, 4.5, t, QFont("Arial", 10), Qt::AlignLeft, false}}, {}});
     return pages;
 }
 
@@ -54,13 +62,116 @@ TEST(Preview, IsAModalDialogCentredOnTheScreenAndThePreviewReturnsWhenItCloses)
         EXPECT_EQ(dialog->windowTitle(), "Prévisualisation d'impression");
         EXPECT_EQ(pageLabel(*dialog), "Page 1 / 1");
         ASSERT_EQ(dialog->pageCount(), 1);
-        EXPECT_EQ(dialog->pages().pages[0].texts[0].text, "Journal comptable");
+        EXPECT_EQ(dialog->pages().pageAt(0).texts[0].text, "Journal comptable");
         const QPoint centre = dialog->screen()->availableGeometry().center();
         EXPECT_LE((dialog->frameGeometry().center() - centre).manhattanLength(), 2);
         click(*dialog, "bc_fermer");
     });
     rp.preview();
     EXPECT_TRUE(seen);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// A staff listing of 60 lines of 20 mm, 13 to a page: five pages.
+class LongListing : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (int i = 1; i <= 60; ++i)
+            db.exec(QString("insert into employe values ('%1', 'Employé %1', 1, 'A')").arg(i, 3, 10, QLatin1Char('0')));
+        employes.setDatabaseName("personnel");
+        employes.setTableName("EMPLOYE");
+        employes.setIndexFieldNames("matricule");
+        rp.dataset = &employes;
+        detail = rp.addBand(report::Band::Kind::Detail, "detail");
+        detail->heightMm = 20;
+        new report::DataText(*detail, "rpt_nom", "NOM");
+    }
+
+    testsupport::TestDatabase db{"morvic/schema.sql", "personnel"};
+    data::Table employes;
+    report::Report rp;
+    report::Band* detail = nullptr;
+};
+
+void layOutTheRest(PreviewDialog& dialog)
+{
+    const QDeadlineTimer deadline(30000);
+    while (dialog.layingOut() && !deadline.hasExpired())
+        QApplication::processEvents();
+}
+
+TEST_F(LongListing, ThePreviewShowsTheFirstPageAndLaysTheNextOnesOutWhileItIsShown)
+{
+    const PreparedPages whole = rp.prepare();
+    ASSERT_EQ(whole.pageCount(), 5);
+
+    auto layout = std::make_unique<report::Layout>(rp);
+    layout->nextPage();
+    PreviewDialog dialog(std::move(layout));
+    dialog.show();
+    EXPECT_EQ(pageLabel(dialog), "Page 1 / 1…");
+    EXPECT_TRUE(dialog.layingOut());
+    EXPECT_TRUE(dialog.findChild<QAbstractButton*>("bc_suivante")->isEnabled());
+    EXPECT_TRUE(dialog.findChild<QAbstractButton*>("bc_derniere")->isEnabled());
+    // Paging on lays the next page out at once.
+    click(dialog, "bc_suivante");
+    EXPECT_EQ(pageLabel(dialog), "Page 2 / 2…");
+    // The rest comes while the user reads.
+    layOutTheRest(dialog);
+    EXPECT_FALSE(dialog.layingOut());
+    EXPECT_EQ(pageLabel(dialog), "Page 2 / 5");
+    EXPECT_TRUE(dialog.findChild<QAbstractButton*>("bc_derniere")->isEnabled());
+    EXPECT_TRUE(dialog.pages() == whole);
+}
+
+TEST_F(LongListing, WhatNeedsEveryPageWaitsForTheLastOne)
+{
+    const PreparedPages whole = rp.prepare();
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        std::function<void(PreviewDialog&)> action;
+        std::function<void(PreviewDialog&)> check;
+    };
+    const Case cases[] = {
+        {"the last page", [](PreviewDialog& d) { click(d, "bc_derniere"); },
+         [](PreviewDialog& d) { EXPECT_EQ(pageLabel(d), "Page 5 / 5"); }},
+        {"a page further on", [](PreviewDialog& d) { d.showPage(4); },
+         [](PreviewDialog& d) { EXPECT_EQ(pageLabel(d), "Page 4 / 4…"); }},
+        {"saving", [&](PreviewDialog& d) { d.save(dir.filePath("liste.etat")); },
+         [&](PreviewDialog&) { EXPECT_TRUE(PreparedPages::load(dir.filePath("liste.etat")) == whole); }},
+        {"every page", [](PreviewDialog& d) { d.pages(); },
+         [&](PreviewDialog& d) { EXPECT_EQ(d.pageCount(), 5); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto layout = std::make_unique<report::Layout>(rp);
+        layout->nextPage();
+        PreviewDialog dialog(std::move(layout));
+        dialog.show();
+        c.action(dialog);
+        c.check(dialog);
+    }
+}
+
+TEST_F(LongListing, AnErrorAfterTheFirstPageClosesThePreviewAndIsThrownByIt)
+{
+    report::Band* summary = rp.addBand(report::Band::Kind::Summary, "total");
+    new report::DataText(*summary, "rpt_prime", "PRIME");
+    // Were the preview to stay open, it is closed for the test to end.
+    QObject watch;
+    QTimer::singleShot(20000, &watch, [] {
+        if (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+        ADD_FAILURE() << "the preview stayed open";
+    });
+    try {
+        rp.preview();
+        ADD_FAILURE() << "no error";
+    } catch (const data::Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Champ inconnu dans l'état : PRIME"));
+    }
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 

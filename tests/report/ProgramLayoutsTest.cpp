@@ -34,8 +34,8 @@ struct Expected {
 
 void expectPlaced(const PreparedPages& pages, const std::vector<Expected>& expected)
 {
-    ASSERT_EQ(pages.pages.size(), 1u);
-    const auto& texts = pages.pages[0].texts;
+    ASSERT_EQ(pages.pageCount(), 1);
+    const auto texts = pages.pageAt(0).texts;
     ASSERT_EQ(texts.size(), expected.size()) << reporttest::trail(pages).join(u',').toStdString();
     for (size_t i = 0; i < expected.size(); ++i) {
         const Expected& e = expected[i];
@@ -186,10 +186,10 @@ TEST_F(TrialBalance, PutsEveryItemInItsPlace)
     expectPlaced(pages, expected);
     const std::vector<report::PreparedRule> rules = {
         {10, 20.6, 200, 20.6}, {10, 31.2, 200, 31.2}, {10, 68.4, 200, 68.4}, {10, 79.0, 200, 79.0}};
-    ASSERT_EQ(pages.pages[0].rules.size(), rules.size());
+    ASSERT_EQ(pages.pageAt(0).rules.size(), rules.size());
     for (size_t i = 0; i < rules.size(); ++i) {
-        EXPECT_NEAR(pages.pages[0].rules[i].y1Mm, rules[i].y1Mm, 1e-9) << i;
-        EXPECT_NEAR(pages.pages[0].rules[i].x2Mm, rules[i].x2Mm, 1e-9) << i;
+        EXPECT_NEAR(pages.pageAt(0).rules[i].y1Mm, rules[i].y1Mm, 1e-9) << i;
+        EXPECT_NEAR(pages.pageAt(0).rules[i].x2Mm, rules[i].x2Mm, 1e-9) << i;
     }
 }
 
@@ -282,9 +282,9 @@ TEST_F(EmployeeListing, WithoutEmployeesPrintsTitleHeadingsAndAZeroTotal)
     const PreparedPages pages = rp.prepare();
     expectPlaced(pages, expected);
     const std::vector<report::PreparedRule> rules = {{10, 29.84, 200, 29.84}, {10, 29.84, 200, 29.84}};
-    ASSERT_EQ(pages.pages[0].rules.size(), 2u);
+    ASSERT_EQ(pages.pageAt(0).rules.size(), 2u);
     for (size_t i = 0; i < 2; ++i)
-        EXPECT_NEAR(pages.pages[0].rules[i].y1Mm, rules[i].y1Mm, 1e-9);
+        EXPECT_NEAR(pages.pageAt(0).rules[i].y1Mm, rules[i].y1Mm, 1e-9);
 }
 
 } // namespace
@@ -300,11 +300,12 @@ TEST_F(TrialBalance, ALongTitleIsCutWhereTheAccountsFirstFigureBegins)
                   "insert into mouvement values (1, '512', 1234567.8, 0)",
                   "insert into mouvement values (1, '404', 0, 1234567.8)"});
     const PreparedPages pages = rp.prepare();
-    ASSERT_EQ(pages.pages.size(), 1u);
+    ASSERT_EQ(pages.pageCount(), 1);
+    const report::PreparedPage page = pages.pageAt(0);
     const auto lineOf = [&](const char* numero) {
-        const report::PreparedText* number = reporttest::find(pages, numero).text;
+        const auto number = reporttest::find(pages, numero).text;
         std::vector<const report::PreparedText*> line;
-        for (const report::PreparedText& t : pages.pages[0].texts)
+        for (const report::PreparedText& t : page.texts)
             if (number && t.yMm == number->yMm)
                 line.push_back(&t);
         return line;

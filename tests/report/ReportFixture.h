@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 namespace report {
 class PreviewDialog;
@@ -12,10 +13,11 @@ class PreviewDialog;
 
 namespace reporttest {
 
-// Where a text was placed: its page (from 1) and its box in millimetres.
+// Where a text was placed: its page (from 1) and the text as placed, with its box in
+// millimetres.
 struct Placed {
     int page = 0;
-    const report::PreparedText* text = nullptr;
+    std::shared_ptr<const report::PreparedText> text;
 };
 
 // Each text of the pages as "page:text", in the order laid out.

@@ -1,0 +1,134 @@
+#include "report/PageStore_p.h"
+
+#include "data/Error.h"
+
+#include <QDir>
+#include <cstring>
+
+namespace report {
+
+namespace {
+
+data::Error spillError()
+{
+    return data::Error(QStringLiteral("Impossible de garder les pages de l'état dans un fichier temporaire"));
+}
+
+template <class T>
+void put(QByteArray& out, T value)
+{
+    out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// Reads back what put wrote, in the same order.
+class Reader {
+public:
+    explicit Reader(const char* at) : at_(at) {}
+
+    template <class T>
+    T take()
+    {
+        T value;
+        std::memcpy(&value, at_, sizeof value);
+        at_ += sizeof value;
+        return value;
+    }
+    QString text(qsizetype length)
+    {
+        QString s(reinterpret_cast<const QChar*>(at_), length);
+        at_ += length * qsizetype(sizeof(QChar));
+        return s;
+    }
+
+private:
+    const char* at_;
+};
+
+} // namespace
+
+PageStore::PageStore(qint64 memoryBytes) : memoryBytes_(memoryBytes) {}
+
+quint16 PageStore::fontIndex(const QFont& font)
+{
+    // Texts of a row share their font: the last one found is tried first.
+    if (lastFont_ < fonts_.size() && fonts_[lastFont_] == font)
+        return quint16(lastFont_);
+    for (size_t i = 0; i < fonts_.size(); ++i)
+        if (fonts_[i] == font)
+            return quint16(lastFont_ = i);
+    if (fonts_.size() > 0xffff)
+        throw data::Error(QStringLiteral("Trop de polices différentes dans l'état"));
+    fonts_.push_back(font);
+    return quint16(lastFont_ = fonts_.size() - 1);
+}
+
+void PageStore::append(const PreparedPage& page)
+{
+    put(buffer_, quint32(page.texts.size()));
+    for (const PreparedText& t : page.texts) {
+        put(buffer_, t.xMm);
+        put(buffer_, t.yMm);
+        put(buffer_, t.widthMm);
+        put(buffer_, t.heightMm);
+        put(buffer_, fontIndex(t.font));
+        put(buffer_, quint32(t.alignment.toInt()));
+        put(buffer_, quint8(t.wordWrap));
+        put(buffer_, quint32(t.text.size()));
+        buffer_.append(reinterpret_cast<const char*>(t.text.constData()), t.text.size() * qsizetype(sizeof(QChar)));
+    }
+    put(buffer_, quint32(page.rules.size()));
+    for (const PreparedRule& r : page.rules)
+        for (double v : {r.x1Mm, r.y1Mm, r.x2Mm, r.y2Mm, r.thicknessMm})
+            put(buffer_, v);
+    offsets_.push_back(fileBytes_ + buffer_.size());
+    if (buffer_.size() >= memoryBytes_)
+        spill();
+}
+
+void PageStore::spill()
+{
+    if (!file_) {
+        file_ = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/etat-XXXXXX"));
+        if (!file_->open())
+            throw spillError();
+    }
+    if (!file_->seek(fileBytes_) || file_->write(buffer_) != buffer_.size())
+        throw spillError();
+    fileBytes_ += buffer_.size();
+    // Kept at its size: the next pages fill it again.
+    buffer_.resize(0);
+}
+
+PreparedPage PageStore::pageAt(int index) const
+{
+    const qint64 start = offsets_.at(size_t(index));
+    const qint64 end = offsets_.at(size_t(index) + 1);
+    QByteArray read;
+    const char* at = nullptr;
+    if (start >= fileBytes_) {
+        at = buffer_.constData() + (start - fileBytes_);
+    } else {
+        // A page goes to the file whole, with the buffer it ended.
+        if (!file_->seek(start) || (read = file_->read(end - start)).size() != end - start)
+            throw spillError();
+        at = read.constData();
+    }
+    Reader in(at);
+    PreparedPage page;
+    const quint32 texts = in.take<quint32>();
+    page.texts.reserve(texts);
+    for (quint32 i = 0; i < texts; ++i) {
+        const double x = in.take<double>(), y = in.take<double>(), width = in.take<double>(), height = in.take<double>();
+        const QFont& font = fonts_[in.take<quint16>()];
+        const auto alignment = Qt::Alignment::fromInt(int(in.take<quint32>()));
+        const bool wordWrap = in.take<quint8>() != 0;
+        page.texts.push_back({x, y, width, height, in.text(in.take<quint32>()), font, alignment, wordWrap});
+    }
+    page.rules.resize(in.take<quint32>());
+    for (PreparedRule& r : page.rules)
+        for (double* v : {&r.x1Mm, &r.y1Mm, &r.x2Mm, &r.y2Mm, &r.thicknessMm})
+            *v = in.take<double>();
+    return page;
+}
+
+} // namespace report
