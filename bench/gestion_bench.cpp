@@ -159,7 +159,7 @@ int journalChild(const QString& books)
     const auto start = Clock::now();
     double firstPage = -1;
     R_journal->mouvement->utiliserAvecEcrCpte();
-    R_journal->mouvement->trier(QStringLiteral("numEcr;credit"));
+    R_journal->mouvement->trier(TR_journal::ordre);
     report::Layout layout(*R_journal->rp);
     layout.pageDone = [&](int number, const report::PreparedPage&) {
         if (number == 1)

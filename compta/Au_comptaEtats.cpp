@@ -21,9 +21,8 @@ const QString typesResultat = QStringLiteral("typeCpte=3 or typeCpte=4");
 
 void TA_compta::journal()
 {
-    // Entry by entry, the debit lines (no credit) before the credit lines.
     R_journal->mouvement->utiliserAvecEcrCpte();
-    R_journal->mouvement->trier(QStringLiteral("numEcr;credit"));
+    R_journal->mouvement->trier(TR_journal::ordre);
     R_journal->rp->preview();
 }
 

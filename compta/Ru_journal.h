@@ -19,6 +19,11 @@ class TR_journal : public ui::Form {
 public:
     explicit TR_journal(QObject* owner);
 
+    // Entry by entry, the debit lines (no credit) before the credit lines. Named by the
+    // movements' own columns, the order is read from their index on (numEcr, credit): the
+    // first page does not wait for the engine to sort the whole journal.
+    inline static const QString ordre = QStringLiteral("mouvement.numEcr;mouvement.credit");
+
     report::Report* rp;
     report::Band* TitleBand1;
     report::Label* QRLabel1;
