@@ -64,25 +64,29 @@ quint16 PageStore::fontIndex(const QFont& font)
 
 void PageStore::append(const PreparedPage& page)
 {
-    put(buffer_, quint32(page.texts.size()));
+    QByteArray& out = page_;
+    out.resize(0);
+    put(out, quint32(page.texts.size()));
     for (const PreparedText& t : page.texts) {
-        put(buffer_, t.xMm);
-        put(buffer_, t.yMm);
-        put(buffer_, t.widthMm);
-        put(buffer_, t.heightMm);
-        put(buffer_, fontIndex(t.font));
-        put(buffer_, quint32(t.alignment.toInt()));
-        put(buffer_, quint8(t.wordWrap));
-        put(buffer_, quint32(t.text.size()));
-        buffer_.append(reinterpret_cast<const char*>(t.text.constData()), t.text.size() * qsizetype(sizeof(QChar)));
+        put(out, t.xMm);
+        put(out, t.yMm);
+        put(out, t.widthMm);
+        put(out, t.heightMm);
+        put(out, fontIndex(t.font));
+        put(out, quint32(t.alignment.toInt()));
+        put(out, quint8(t.wordWrap));
+        put(out, quint32(t.text.size()));
+        out.append(reinterpret_cast<const char*>(t.text.constData()), t.text.size() * qsizetype(sizeof(QChar)));
     }
-    put(buffer_, quint32(page.rules.size()));
+    put(out, quint32(page.rules.size()));
     for (const PreparedRule& r : page.rules)
         for (double v : {r.x1Mm, r.y1Mm, r.x2Mm, r.y2Mm, r.thicknessMm})
-            put(buffer_, v);
-    offsets_.push_back(fileBytes_ + buffer_.size());
-    if (buffer_.size() >= memoryBytes_)
+            put(out, v);
+    // The buffer goes to the file before the page would make it pass its size.
+    if (!buffer_.isEmpty() && buffer_.size() + out.size() > memoryBytes_)
         spill();
+    buffer_.append(out);
+    offsets_.push_back(fileBytes_ + buffer_.size());
 }
 
 void PageStore::spill()
@@ -95,8 +99,9 @@ void PageStore::spill()
     if (!file_->seek(fileBytes_) || file_->write(buffer_) != buffer_.size())
         throw spillError();
     fileBytes_ += buffer_.size();
-    // Kept at its size: the next pages fill it again.
+    // Kept, at its full size once and for all: the next pages fill it again.
     buffer_.resize(0);
+    buffer_.reserve(memoryBytes_);
 }
 
 PreparedPage PageStore::pageAt(int index) const

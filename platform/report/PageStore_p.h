@@ -12,7 +12,8 @@ namespace report {
 
 // The pages of a laid-out report one after the other in a compact binary form: each
 // font once, in a table, and each text by its font's place there. The form fills a
-// buffer; a full buffer goes to the end of a temporary file, removed with the store.
+// buffer of memoryBytes at most (a page larger than that alone); a full buffer goes to
+// the end of a temporary file, removed with the store.
 class PageStore {
 public:
     explicit PageStore(qint64 memoryBytes);
@@ -31,8 +32,9 @@ private:
     std::vector<qint64> offsets_{0};
     std::vector<QFont> fonts_;
     size_t lastFont_ = 0;
-    // The form past what the file holds.
+    // The form past what the file holds, and the page being added.
     QByteArray buffer_;
+    QByteArray page_;
     mutable std::unique_ptr<QTemporaryFile> file_;
     qint64 fileBytes_ = 0;
 };

@@ -18,7 +18,7 @@ class PageStore;
 class PreparedPages {
 public:
     // The compact form of the pages kept in memory before they go to a temporary file.
-    static constexpr qint64 defaultMemoryBytes = qint64(8) << 20;
+    static constexpr qint64 defaultMemoryBytes = qint64(4) << 20;
 
     explicit PreparedPages(qint64 memoryBytes = defaultMemoryBytes);
     ~PreparedPages();
