@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <limits>
+
 namespace data {
 namespace {
 
@@ -120,9 +122,9 @@ void Dataset::open()
         return;
     openCursor(true);
     state_ = State::Browse;
-    moveTo(ensureRow(0) ? 0 : -1);
+    moveTo(hold(0, Reach::Move));
     bof_ = true;
-    eof_ = rows_.empty();
+    eof_ = current_ < 0;
     notify(DataEvent::ActiveChanged);
     if (afterScroll)
         afterScroll(*this);
@@ -143,10 +145,10 @@ void Dataset::settle() const
         return;
     auto* self = const_cast<Dataset*>(this);
     self->waiting_ = false;
-    self->startCursor(deferred_);
-    self->moveTo(self->ensureRow(0) ? 0 : -1);
+    self->startCursor();
+    self->moveTo(self->hold(0, Reach::Move));
     self->bof_ = true;
-    self->eof_ = rows_.empty();
+    self->eof_ = current_ < 0;
     if (self->afterScroll)
         self->afterScroll(*self);
 }
@@ -178,7 +180,9 @@ void Dataset::discard()
     closeCursor();
     rows_.clear();
     posted_.clear();
+    base_ = 0;
     tailStart_ = 0;
+    counted_ = -1;
     current_ = -1;
     bof_ = eof_ = true;
     state_ = State::Inactive;
@@ -203,12 +207,13 @@ void Dataset::openCursor(bool now)
         bindFields(source.statement->outputs(), source.hiddenColumns);
     connection_ = &connection();
     hiddenColumns_ = source.hiddenColumns;
-    if (now) {
-        startCursor(source);
-    } else {
-        deferred_ = source;
+    // Kept for reading again the rows the window let go, with the values it opened with.
+    source_ = source;
+    base_ = 0;
+    if (now)
+        startCursor();
+    else
         waiting_ = true;
-    }
     if (filtered_ && !filterText_.trimmed().isEmpty() && !filterExpr_)
         filterExpr_ = std::make_unique<FilterExpression>(filterText_);
     if (filterExpr_)
@@ -217,13 +222,13 @@ void Dataset::openCursor(bool now)
                 throw Error(msg::filterUnknownField.arg(n));
 }
 
-void Dataset::startCursor(const RowSource& source)
+void Dataset::startCursor()
 {
     Connection& c = *connection_;
-    if (!source.noRows)
-        cursor_ = source.statement->openCursor(c.readTransaction(), source.params);
+    if (!source_.noRows)
+        cursor_ = source_.statement->openCursor(c.readTransaction(), source_.params);
     joinScope();
-    exhausted_ = !cursor_;
+    counted_ = cursor_ ? -1 : 0;
 }
 
 void Dataset::joinScope()
@@ -231,9 +236,10 @@ void Dataset::joinScope()
     Transaction* scoped = connection_ ? connection_->scopedTransaction() : nullptr;
     if (!scoped)
         return;
-    // Rows read or written through the scope are read again once it is undone: what was
-    // shown from it is no longer in the books.
-    scoped->onEnd(this, [this] { fetchAll(); }, [this] {
+    // A cursor of the scope ends with it: its remaining rows are counted, and read again
+    // through a new cursor when reached. Rows read or written through the scope are read
+    // again once it is undone: what was shown from it is no longer in the books.
+    scoped->onEnd(this, [this] { finishCursor(); }, [this] {
         if (isActive() && state_ == State::Browse)
             requery(true);
     });
@@ -255,7 +261,6 @@ void Dataset::closeCursor()
             // A cursor the engine already ended leaves nothing to close.
         }
     }
-    exhausted_ = true;
 }
 
 void Dataset::bindFields(const std::vector<Engine::Column>& columns, int hidden)
@@ -287,13 +292,12 @@ void Dataset::bindFields(const std::vector<Engine::Column>& columns, int hidden)
     }
 }
 
-bool Dataset::fetchOne()
+std::unique_ptr<Dataset::Row> Dataset::nextCursorRow()
 {
-    while (cursor_ && !exhausted_) {
+    while (cursor_) {
         if (!cursor_->fetch(scratch_)) {
-            exhausted_ = true;
             closeCursor();
-            return false;
+            return nullptr;
         }
         auto row = std::make_unique<Row>();
         row->values.resize(fields_.size());
@@ -306,33 +310,198 @@ bool Dataset::fetchOne()
             continue;
         if (!posted_.isEmpty() && posted_.contains(identity(*row)))
             continue;  // a row this dataset wrote, which it holds already
-        const int at = tailStart_;
-        const int held = int(rows_.size());
-        rows_.insert(rows_.begin() + at, std::move(row));
-        ++tailStart_;
-        // A current row the user appended moves down; a current place past the held rows
-        // (the last one was just deleted) is the one this row fills.
-        if (current_ >= at && current_ < held)
-            ++current_;
-        return true;
+        return row;
     }
+    return nullptr;
+}
+
+bool Dataset::skipOne()
+{
+    // Without a filter or rows of its own to leave out, every row of the cursor counts.
+    if ((filtered_ && filterExpr_) || !posted_.isEmpty())
+        return nextCursorRow() != nullptr;
+    if (cursor_ && cursor_->fetch(scratch_))
+        return true;
+    closeCursor();
     return false;
 }
 
-void Dataset::fetchAll()
+bool Dataset::fetchOne()
 {
+    if (!cursor_)
+        return false;
+    std::unique_ptr<Row> row = nextCursorRow();
+    if (!row) {
+        counted_ = base_ + tailStart_;
+        return false;
+    }
+    const int at = tailStart_;
+    const int held = int(rows_.size());
+    rows_.insert(rows_.begin() + at, std::move(row));
+    ++tailStart_;
+    // A current row the user appended moves down; a current place past the held rows
+    // (the last one was just deleted) is the one this row fills. So does a record being
+    // added among those the user appended.
+    if (current_ >= at && current_ < held)
+        ++current_;
+    if (state_ == State::Insert && insertAt_ >= at)
+        ++insertAt_;
+    return true;
+}
+
+void Dataset::finishCursor()
+{
+    if (!cursor_)
+        return;
+    // Rows just ahead of the current record are kept, as far as the window goes: a small
+    // table stays whole.
+    while (tailStart_ - std::max(current_, 0) < windowRows_ && fetchOne()) {
+    }
+    if (!cursor_)
+        return;
+    int records = base_ + tailStart_;
+    while (skipOne())
+        ++records;
+    counted_ = records;
+}
+
+int Dataset::tailAt() const
+{
+    // Until the cursor's end is known, the rows the user appended follow those read so far.
+    return counted_ >= 0 ? counted_ : base_ + tailStart_;
+}
+
+int Dataset::absOf(int index) const
+{
+    if (index < 0)
+        return -1;
+    return index < tailStart_ ? base_ + index : tailAt() + index - tailStart_;
+}
+
+int Dataset::hold(int at, Reach reach)
+{
+    if (at < 0)
+        return -1;
+    // Going back before the window, or on past what a count passed over, reads the cursor
+    // again from the start. The new window ends at the record, leaving room behind it for
+    // stepping back; a read also keeps the current record (and a new one's place) held.
+    const auto readAgain = [&] {
+        int start = std::max(0, at + 1 - windowRows_);
+        int end = at + 1;
+        if (reach == Reach::Read)
+            for (int index : {current_, state_ == State::Insert ? insertAt_ : -1}) {
+                if (index < 0)
+                    continue;
+                if (index < tailStart_) {
+                    start = std::min(start, base_ + index);
+                    end = std::max(end, base_ + index + 1);
+                } else if (counted_ < 0) {
+                    end = std::max(end, base_ + tailStart_);
+                }
+            }
+        reread(start, end);
+    };
+    if (at < base_)
+        readAgain();
+    for (;;) {
+        if (at < base_ + tailStart_)
+            return at - base_;
+        // Around a row the user appended, the records are those held: reading on would put
+        // the cursor's next rows before it.
+        const bool nearAppended = (state_ == State::Insert ? insertAt_ : current_) >= tailStart_;
+        if (cursor_ && !(nearAppended && at >= tailAt())) {
+            if (fetchOne() && reach == Reach::Move)
+                moveTo(tailStart_ - 1);  // the current record goes along, so what is behind can go
+            continue;
+        }
+        const int inTail = at - tailAt();
+        if (inTail >= 0)
+            return inTail < int(rows_.size()) - tailStart_ ? tailStart_ + inTail : -1;
+        readAgain();
+    }
+}
+
+int Dataset::holdLast()
+{
+    hold(std::numeric_limits<int>::max(), Reach::Move);
+    finishCursor();  // from a row the user appended, the rows before it are passed over
+    const int records = tailAt() + int(rows_.size()) - tailStart_;
+    return records > 0 ? hold(records - 1, Reach::Move) : -1;
+}
+
+void Dataset::holdAll()
+{
+    if (base_ > 0 || (!cursor_ && counted_ > base_ + tailStart_))
+        reread(0, std::numeric_limits<int>::max());
     while (fetchOne()) {
     }
 }
 
-bool Dataset::ensureRow(int index)
+void Dataset::reread(int start, int end)
 {
-    // Rows of the cursor come before those the user appended, so read them first.
-    while (index >= int(rows_.size()) || (index >= tailStart_ && !exhausted_)) {
-        if (!fetchOne())
-            break;
+    // Where the current record and a new record's place are: a record number, or a place
+    // among the rows the user appended, which stay as they are.
+    struct Spot {
+        bool appended;
+        int at;
+    };
+    const auto spotOf = [this](int index) {
+        return index >= tailStart_ ? Spot{true, index - tailStart_} : Spot{false, absOf(index)};
+    };
+    const auto indexOf = [this](Spot s) {
+        if (s.appended)
+            return tailStart_ + s.at;
+        return s.at >= base_ && s.at < base_ + tailStart_ ? s.at - base_ : -1;
+    };
+    const Spot current = spotOf(current_);
+    const Spot inserting = spotOf(insertAt_);
+    const int counted = counted_;
+    closeCursor();
+    rows_.erase(rows_.begin(), rows_.begin() + tailStart_);
+    tailStart_ = 0;
+    current_ = insertAt_ = -1;
+    invalidateLookups();
+    // The new cursor shows the rows this dataset wrote in their place, except those it
+    // appended, which it keeps at the end.
+    posted_.clear();
+    for (const auto& row : rows_)
+        posted_.insert(identity(*row));
+    startCursor();
+    base_ = 0;
+    while (base_ < start && skipOne())
+        ++base_;
+    if (cursor_)
+        counted_ = counted;
+    else
+        counted_ = base_;
+    while (base_ + tailStart_ < end && fetchOne()) {
     }
-    return index >= 0 && index < int(rows_.size());
+    current_ = indexOf(current);
+    if (state_ == State::Insert)
+        insertAt_ = indexOf(inserting);
+}
+
+void Dataset::trim()
+{
+    // Rows far behind the current record go, many at a time so that each costs little.
+    int keep = std::min(current_, tailStart_);
+    if (state_ == State::Insert)
+        keep = std::min(keep, insertAt_);
+    const int drop = keep - windowRows_;
+    if (drop < windowRows_)
+        return;
+    rows_.erase(rows_.begin(), rows_.begin() + drop);
+    base_ += drop;
+    tailStart_ -= drop;
+    current_ -= drop;
+    if (state_ == State::Insert)
+        insertAt_ -= drop;
+    invalidateLookups();
+}
+
+void Dataset::setWindowRows(int rows)
+{
+    windowRows_ = std::max(rows, 1);
 }
 
 bool Dataset::accepts(Row& row)
@@ -395,12 +564,13 @@ const Dataset::Row* Dataset::currentRow() const
 void Dataset::moveTo(int index)
 {
     current_ = index;
+    trim();
 }
 
 bool Dataset::isEmpty() const
 {
     settle();
-    return rows_.empty() && exhausted_ && state_ != State::Insert;
+    return rows_.empty() && !cursor_ && counted_ <= 0 && state_ != State::Insert;
 }
 
 void Dataset::first()
@@ -408,12 +578,12 @@ void Dataset::first()
     settle();
     checkActive();
     checkBrowseMode();
-    const int before = current_;
-    moveTo(ensureRow(0) ? 0 : -1);
+    const int before = absOf(current_);
+    moveTo(hold(0, Reach::Move));
     bof_ = true;
-    eof_ = rows_.empty();
+    eof_ = current_ < 0;
     notify(DataEvent::Scrolled);
-    if (afterScroll && before != current_)
+    if (afterScroll && before != absOf(current_))
         afterScroll(*this);
 }
 
@@ -422,13 +592,12 @@ void Dataset::last()
     settle();
     checkActive();
     checkBrowseMode();
-    fetchAll();
-    const int before = current_;
-    moveTo(int(rows_.size()) - 1);
+    const int before = absOf(current_);
+    moveTo(holdLast());
     eof_ = true;
-    bof_ = rows_.empty();
+    bof_ = current_ < 0;
     notify(DataEvent::Scrolled);
-    if (afterScroll && before != current_)
+    if (afterScroll && before != absOf(current_))
         afterScroll(*this);
 }
 
@@ -439,23 +608,25 @@ void Dataset::moveBy(int distance)
     checkBrowseMode();
     if (distance == 0)
         return;
-    const int before = current_;
-    int target = current_ + distance;
+    // What follows a row the user appended comes after every cursor record.
+    if (distance > 0 && current_ >= tailStart_)
+        finishCursor();
+    const int before = absOf(current_);
+    const int target = before + distance;
+    int index = -1;
     if (distance > 0) {
         bof_ = false;
-        if (ensureRow(target)) {
-            eof_ = false;
-        } else {
-            target = int(rows_.size()) - 1;
-            eof_ = true;
-        }
+        index = hold(target, Reach::Move);
+        eof_ = index < 0;
+        if (index < 0)
+            index = holdLast();
     } else {
-        eof_ = rows_.empty();
+        index = hold(std::max(target, 0), Reach::Move);
+        eof_ = index < 0;
         bof_ = target <= 0;
-        target = rows_.empty() ? -1 : std::max(target, 0);
     }
-    moveTo(target);
-    if (before != current_) {
+    moveTo(index);
+    if (before != absOf(current_)) {
         notify(DataEvent::Scrolled);
         if (afterScroll)
             afterScroll(*this);
@@ -469,23 +640,21 @@ int Dataset::recordCount()
 {
     settle();
     checkActive();
-    fetchAll();
-    return int(rows_.size());
+    finishCursor();
+    return tailAt() + int(rows_.size()) - tailStart_;
 }
 
 int Dataset::recNo() const
 {
     settle();
-    if (state_ == State::Insert)
-        return insertAt_ + 1;
-    return current_ + 1;
+    return absOf(state_ == State::Insert ? insertAt_ : current_) + 1;
 }
 
 void Dataset::setRecNo(int recNo)
 {
     settle();
     checkActive();
-    moveBy(recNo - 1 - current_);
+    moveBy(recNo - 1 - absOf(current_));
 }
 
 void Dataset::refresh()
@@ -497,7 +666,7 @@ void Dataset::refresh()
 
 void Dataset::requery(bool keepPosition)
 {
-    const int keep = keepPosition ? std::max(current_, 0) : 0;
+    const int keep = keepPosition ? std::max(absOf(current_), 0) : 0;
     closeCursor();
     rows_.clear();
     posted_.clear();
@@ -506,12 +675,12 @@ void Dataset::requery(bool keepPosition)
     invalidateLookups();
     waiting_ = false;
     openCursor(true);
-    if (ensureRow(keep))
-        moveTo(keep);
-    else
-        moveTo(int(rows_.size()) - 1);
-    bof_ = current_ <= 0;
-    eof_ = rows_.empty();
+    int index = hold(keep, Reach::Move);
+    if (index < 0)
+        index = holdLast();
+    moveTo(index);
+    bof_ = absOf(current_) <= 0;
+    eof_ = current_ < 0;
     notify(DataEvent::DatasetChanged);
     if (afterScroll)
         afterScroll(*this);
@@ -569,8 +738,8 @@ void Dataset::append()
     settle();
     checkActive();
     checkBrowseMode();
-    // The new record goes after every row, so the cursor's rows are read first.
-    fetchAll();
+    // The new record goes after every row: among those the user appended, which the rows
+    // of the cursor not read yet come before.
     startNewRow(int(rows_.size()));
 }
 
@@ -615,8 +784,11 @@ void Dataset::post()
         calculate(buffer_);
         const int at = std::clamp(insertAt_, 0, int(rows_.size()));
         rows_.insert(rows_.begin() + at, std::make_unique<Row>(buffer_));
-        if (at < tailStart_)
+        if (at < tailStart_) {
             ++tailStart_;
+            if (counted_ >= 0)
+                ++counted_;
+        }
         moveTo(at);
     } else {
         Row* row = rows_[size_t(current_)].get();
@@ -624,8 +796,7 @@ void Dataset::post()
         calculate(buffer_);
         *row = buffer_;
     }
-    if (!exhausted_)
-        posted_.insert(identity(buffer_));
+    posted_.insert(identity(buffer_));
     joinScope();
     modified_ = false;
     eof_ = false;
@@ -665,12 +836,22 @@ void Dataset::remove()
         throw Error(msg::noCurrentRecord.arg(name()));
     deleteRow(*row);
     joinScope();
+    const int at = absOf(current_);
+    const bool appended = current_ >= tailStart_;
     rows_.erase(rows_.begin() + current_);
-    if (current_ < tailStart_)
+    int index = std::min(current_, int(rows_.size()) - 1);
+    if (!appended) {
+        current_ = -1;
         --tailStart_;
-    if (!ensureRow(current_))
-        moveTo(int(rows_.size()) - 1);
-    eof_ = rows_.empty();
+        if (counted_ > 0)
+            --counted_;
+        // The record after it takes its place, or the last one when it was the last.
+        index = hold(at, Reach::Move);
+        if (index < 0)
+            index = holdLast();
+    }
+    moveTo(index);
+    eof_ = current_ < 0;
     invalidateLookups();
     notify(DataEvent::DatasetChanged);
     if (afterScroll)
@@ -778,10 +959,13 @@ void Dataset::invalidateLookups()
 bool Dataset::readRecord(int recNo, const std::function<void()>& read)
 {
     settle();
-    if (!isActive() || recNo < 1 || !ensureRow(recNo - 1))
+    if (!isActive() || recNo < 1)
+        return false;
+    const int index = hold(recNo - 1, Reach::Read);
+    if (index < 0)
         return false;
     const Row* saved = calcRow_;
-    calcRow_ = rows_[size_t(recNo - 1)].get();
+    calcRow_ = rows_[size_t(index)].get();
     try {
         read();
     } catch (...) {
@@ -805,7 +989,8 @@ QVariant Dataset::lookup(const QString& keyFields, const std::vector<QVariant>& 
         keys.push_back(&fieldByName(n));
     const Field& result = fieldByName(resultField);
     if (!lookupIndex_ || lookupIndex_->keyFields.compare(keyFields, Qt::CaseInsensitive) != 0) {
-        fetchAll();
+        // A dataset used for lookups holds all its rows: they are few.
+        holdAll();
         auto index = std::make_unique<LookupIndex>();
         index->keyFields = keyFields;
         for (int i = 0; i < int(rows_.size()); ++i) {

@@ -20,7 +20,9 @@ class FilterExpression;
 
 // Rows read from the database on demand, a current record, and the browse / edit /
 // insert states. Opening reads nothing beyond the first row; only last() and
-// recordCount() read to the end.
+// recordCount() read to the end. The dataset holds a window of rows around the current
+// record, so walking a large table keeps its memory bounded: rows far behind are let go
+// and read again when reached.
 class Dataset : public QObject {
     Q_OBJECT
 public:
@@ -63,6 +65,10 @@ public:
     void setRecNo(int recNo);
     // Re-reads the rows, staying on the same record number when it still exists.
     void refresh();
+    // How many rows at least are held behind the current record (at most twice as many);
+    // going back further opens the cursor again and reads up to there.
+    int windowRows() const { return windowRows_; }
+    void setWindowRows(int rows);
 
     void append();
     void insert();
@@ -96,7 +102,8 @@ public:
     bool isFiltered() const { return filtered_; }
 
     // Runs read with the fields reading record recNo (1 for the first) instead of the current
-    // one, without moving the cursor; false when there is no such record.
+    // one, without moving the cursor; false when there is no such record. The rows from the
+    // current record to that one are held until the current record moves on.
     bool readRecord(int recNo, const std::function<void()>& read);
 
     // The value of resultField in the row whose keyFields equal keyValues, without moving
@@ -150,14 +157,24 @@ private:
     friend class DataSource;
     friend class Field;
 
+    enum class Reach { Read, Move };
+
     void openCursor(bool now);
-    void startCursor(const RowSource& source);
+    void startCursor();
     void settle() const;
     void closeCursor();
     void bindFields(const std::vector<Engine::Column>& columns, int hidden);
+    std::unique_ptr<Row> nextCursorRow();
+    bool skipOne();
     bool fetchOne();
-    void fetchAll();
-    bool ensureRow(int index);
+    void finishCursor();
+    int tailAt() const;
+    int absOf(int index) const;
+    int hold(int at, Reach reach);
+    int holdLast();
+    void holdAll();
+    void reread(int start, int end);
+    void trim();
     bool accepts(Row& row);
     void calculate(Row& row);
     void setState(State state);
@@ -183,14 +200,19 @@ private:
     std::unique_ptr<Engine::Cursor> cursor_;
     QSet<QString> posted_;
     int hiddenColumns_ = 0;
+    // The window: rows_[0, tailStart_) are the cursor's records from number base_ on (0 for
+    // the first); from tailStart_ on, the rows the user appended, which follow every cursor
+    // record. An open cursor_ reads the record just after the window's.
     std::vector<std::unique_ptr<Row>> rows_;
-    int tailStart_ = 0;  // rows from here on were appended by the user after the fetched ones
-    bool exhausted_ = true;
-    int current_ = -1;
+    int base_ = 0;
+    int tailStart_ = 0;
+    int counted_ = -1;  // the cursor's records in all, once known; -1 before
+    int windowRows_ = 4096;
+    int current_ = -1;  // index in rows_
     bool bof_ = true;
     bool eof_ = true;
     bool waiting_ = false;  // open on demand, statement not run yet
-    RowSource deferred_;
+    RowSource source_;
     Row buffer_;           // the record being edited or inserted
     int insertAt_ = -1;    // where an inserted record goes when posted
     bool modified_ = false;

@@ -313,3 +313,32 @@ TEST_F(DbCtrlGridTest, ShowsTheDatasetItsSourceIsSwitchedTo)
     EXPECT_EQ(grid->currentPanel(), 1);
     EXPECT_EQ(nom->text(), "Moreau");
 }
+
+TEST_F(DbCtrlGridTest, PagesBackOverRecordsTheDatasetLetGo)
+{
+    // A window of one row behind the current record: paging back reads the records again.
+    employes.setWindowRows(1);
+    QScrollBar* bar = grid->findChild<QScrollBar*>();
+    ASSERT_NE(bar, nullptr);
+    struct Case {
+        const char* action;
+        QAbstractSlider::SliderAction step;
+        const char* numbers;
+        int recNo;
+    };
+    const Case cases[] = {
+        {"bottom", QAbstractSlider::SliderToMaximum, "004 005 006", 6},
+        {"page up", QAbstractSlider::SliderPageStepSub, "003 004 005", 3},
+        {"arrow up", QAbstractSlider::SliderSingleStepSub, "002 003 004", 2},
+        {"page down", QAbstractSlider::SliderPageStepAdd, "003 004 005", 5},
+        {"page up again", QAbstractSlider::SliderPageStepSub, "002 003 004", 2},
+        {"arrow up again", QAbstractSlider::SliderSingleStepSub, "001 002 003", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        bar->triggerAction(c.step);
+        EXPECT_EQ(employes.recNo(), c.recNo);
+        EXPECT_EQ(numbers(), c.numbers);
+        EXPECT_EQ(grid->panelTexts(grid->currentPanel()).value(0), employes.fieldByName("matricule").asString());
+    }
+}
