@@ -74,9 +74,9 @@ std::vector<std::pair<QString, Money>> soldesHorsPlan()
 {
     data::Query horsPlan;
     horsPlan.setDatabaseName(QStringLiteral("maBase"));
-    horsPlan.setSql({QStringLiteral("select m.numCpte, sum(m.credit) - sum(m.debit) as solde from mouvement m"),
-                     QStringLiteral("where not exists (select 1 from compte c where c.numCpte = m.numCpte)"),
-                     QStringLiteral("group by m.numCpte")});
+    horsPlan.setSql({QStringLiteral("select t.numCpte, (sum(t.credit) - sum(t.debit)) / 10000e0 as solde from totalcompte t"),
+                     QStringLiteral("where not exists (select 1 from compte c where c.numCpte = t.numCpte)"),
+                     QStringLiteral("group by t.numCpte having sum(t.mouvements) > 0")});
     horsPlan.open();
     std::vector<std::pair<QString, Money>> soldes;
     for (; !horsPlan.eof(); horsPlan.next()) {

@@ -1,6 +1,8 @@
 #include "Cu_mouvement.h"
 
 #include "Cu_compte.h"
+#include "data/Connection.h"
+#include "data/Error.h"
 #include "data/Query.h"
 #include "data/StoredProc.h"
 #include "data/Table.h"
@@ -28,13 +30,35 @@ data::StoredProc* procedure(QObject* owner, const QString& name, const QString& 
     return p;
 }
 
+Money montantLu(const QVariant& valeur)
+{
+    return valeur.isNull() ? Money() : Money::fromDouble(valeur.toDouble());
+}
+
 // A procedure's VAL as money; an entry without movements has a null total, read as 0.
 Money total(data::StoredProc& p, int numEcr)
 {
     p.paramByName(QStringLiteral("ECR")).setValue(numEcr);
     p.execProc();
-    const data::Param& val = p.paramByName(QStringLiteral("VAL"));
-    return val.isNull() ? Money() : Money::fromDouble(val.asFloat());
+    return montantLu(p.paramByName(QStringLiteral("VAL")).value());
+}
+
+// Totals, in ten-thousandths, that the movement joins: those of its account or its entry.
+struct Totaux {
+    Money debit;
+    Money credit;
+};
+
+Totaux totaux(data::Connection& livres, const QString& sql, const QVariant& cle)
+{
+    const std::vector<QVariant> ligne = livres.execute(sql, {cle});
+    return {Money::fromUnits(ligne.at(0).toLongLong()), Money::fromUnits(ligne.at(1).toLongLong())};
+}
+
+void verifierTotal(Money total, const QString& quoi)
+{
+    if (total > Money::maximum() || total < -Money::maximum())
+        throw data::Error(Money::refusHorsLimite(quoi));
 }
 
 } // namespace
@@ -45,14 +69,20 @@ TC_mouvement::TC_mouvement(QObject* owner) : TC_controleur(owner)
     tb->setTableName(QStringLiteral("MOUVEMENT"));
     tbNUMECR = &tb->addField(QStringLiteral("NUMECR"), Field::Type::Integer).setRequired(true);
     tbNUMCPTE = &tb->addField(QStringLiteral("NUMCPTE"), Field::Type::String, 10).setRequired(true);
+    const double plusGrand = Money::maximum().toDouble();
     tbDEBIT = &tb->addField(QStringLiteral("DEBIT"), Field::Type::Float)
                    .setDefaultValue(0.0)
                    .setDisplayFormat(masqueMouvement)
-                   .setCurrency(true);
+                   .setCurrency(true)
+                   .setMinValue(-plusGrand)
+                   .setMaxValue(plusGrand);
     tbCREDIT = &tb->addField(QStringLiteral("CREDIT"), Field::Type::Float)
                     .setDefaultValue(0.0)
                     .setDisplayFormat(masqueMouvement)
-                    .setCurrency(true);
+                    .setCurrency(true)
+                    .setMinValue(-plusGrand)
+                    .setMaxValue(plusGrand);
+    tb->beforePost = [this](data::Dataset&) { tbBeforePost(); };
     tbIntituleCompte = &tb->addField(QStringLiteral("IntituleCompte"), Field::Type::String, 50, Field::Kind::Lookup);
 
     ps_sommeDebitEcr = procedure(this, QStringLiteral("ps_sommeDebitEcr"), QStringLiteral("SOMMEDEBITECR"));
@@ -82,6 +112,41 @@ TC_mouvement::TC_mouvement(QObject* owner) : TC_controleur(owner)
                        {QStringLiteral("insert into mouvement values(:numEcr,:numCpte,:debit,:credit)")});
     qr_suppReouverture = requete(this, QStringLiteral("qr_suppReouverture"),
                                  {QStringLiteral("delete from mouvement where numEcr < :num")});
+}
+
+void TC_mouvement::tbBeforePost()
+{
+    // The account's and the entry's totals must stay where the books add them up exactly:
+    // the movement is refused before it is written, not the totals once they are read.
+    Totaux ancien;
+    const QString compteAncien = tbNUMCPTE->oldValue().toString();
+    const QVariant ecritureAncienne = tbNUMECR->oldValue();
+    if (tb->state() == data::Dataset::State::Edit)
+        ancien = {montantLu(tbDEBIT->oldValue()), montantLu(tbCREDIT->oldValue())};
+    const Totaux nouveau{montantLu(tbDEBIT->value()), montantLu(tbCREDIT->value())};
+    data::Connection& livres = tb->connection();
+
+    const QString numCpte = tbNUMCPTE->asString();
+    Totaux compte = totaux(livres, QStringLiteral("select coalesce(sum(debit), 0), coalesce(sum(credit), 0) "
+                                                  "from totalcompte where numcpte = ?"),
+                           numCpte);
+    if (compteAncien == numCpte) {
+        compte.debit -= ancien.debit;
+        compte.credit -= ancien.credit;
+    }
+    verifierTotal(compte.debit + nouveau.debit, QStringLiteral("Le total au débit du compte %1").arg(numCpte));
+    verifierTotal(compte.credit + nouveau.credit, QStringLiteral("Le total au crédit du compte %1").arg(numCpte));
+
+    const QVariant numEcr = tbNUMECR->value();
+    Totaux ecriture = totaux(livres, QStringLiteral("select coalesce(sum(dixmilliemes(debit)), 0), "
+                                                    "coalesce(sum(dixmilliemes(credit)), 0) from mouvement where numecr = ?"),
+                             numEcr);
+    if (!ecritureAncienne.isNull() && ecritureAncienne.toInt() == numEcr.toInt()) {
+        ecriture.debit -= ancien.debit;
+        ecriture.credit -= ancien.credit;
+    }
+    verifierTotal(ecriture.debit + nouveau.debit, QStringLiteral("Le total au débit de l'écriture %1").arg(numEcr.toInt()));
+    verifierTotal(ecriture.credit + nouveau.credit, QStringLiteral("Le total au crédit de l'écriture %1").arg(numEcr.toInt()));
 }
 
 void TC_mouvement::DataModuleCreate(QObject* sender)
@@ -134,6 +199,7 @@ Money TC_mouvement::sommeCreditEcr(int numEcr)
 void TC_mouvement::ajouterIntermediaire(Money montant)
 {
     // A profit is a credit on account 12; a loss, or nothing, a debit.
+    verifierTotal(montant, QStringLiteral("Le résultat"));
     const bool benefice = montant > Money();
     qr_AjoutIntermediaire->paramByName(QStringLiteral("debit")).setValue(benefice ? 0.0 : (-montant).toDouble());
     qr_AjoutIntermediaire->paramByName(QStringLiteral("credit")).setValue(benefice ? montant.toDouble() : 0.0);
@@ -147,6 +213,9 @@ void TC_mouvement::supprimerIntermediaire()
 
 void TC_mouvement::ajouterMouvement(int numEcr, const QString& numCpte, Money debit, Money credit)
 {
+    // A closing or reopening amount is a total: beyond the limit its float would not be it.
+    verifierTotal(debit, QStringLiteral("Le montant au débit du compte %1").arg(numCpte));
+    verifierTotal(credit, QStringLiteral("Le montant au crédit du compte %1").arg(numCpte));
     qr_ajout->setParamValues({numEcr, numCpte, debit.toDouble(), credit.toDouble()});
     qr_ajout->execSQL();
 }

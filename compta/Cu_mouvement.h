@@ -44,4 +44,7 @@ public:
     void supprimerIntermediaire();
     void ajouterMouvement(int numEcr, const QString& numCpte, Money debit, Money credit);
     void supprimerAnterieurs(int numEcr);
+
+private:
+    void tbBeforePost();
 };

@@ -1,14 +1,21 @@
 #include "Money.h"
 
 #include "data/Error.h"
+#include "data/FrenchFormat.h"
 
 #include <QString>
 #include <cmath>
-#include <limits>
 
 namespace {
 
 const QString notAnAmount = QStringLiteral("Montant incorrect : %1");
+const QString horsLimite = QStringLiteral("%1 dépasse 99 999 999 999,9999 en valeur absolue : au-delà, les sommes "
+                                          "des livres ne seraient plus exactes au dix-millième");
+
+QString tropGrand(double value)
+{
+    return Money::refusHorsLimite(QStringLiteral("Le montant %1").arg(data::FrenchFormat::formatDecimal(value)));
+}
 
 } // namespace
 
@@ -25,7 +32,7 @@ Money Money::fromDouble(double value)
     unsigned __int128 units = 0;
     if (exponent >= 0) {
         if (exponent > 60 || (scaled >> (127 - exponent)) != 0)
-            throw data::Error(notAnAmount.arg(value));
+            throw data::Error(tropGrand(value));
         units = scaled << exponent;
     } else if (-exponent < 127) {
         const int shift = -exponent;
@@ -35,8 +42,13 @@ Money Money::fromDouble(double value)
         if (rest > half || (rest == half && (units & 1u)))
             ++units;
     }
-    if (units > static_cast<unsigned __int128>(std::numeric_limits<qint64>::max()))
-        throw data::Error(notAnAmount.arg(value));
+    if (units > static_cast<unsigned __int128>(maximum().units()))
+        throw data::Error(tropGrand(value));
     const auto count = static_cast<qint64>(units);
     return Money(std::signbit(value) ? -count : count);
+}
+
+QString Money::refusHorsLimite(const QString& quoi)
+{
+    return horsLimite.arg(quoi);
 }

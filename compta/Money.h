@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 #include <compare>
 
@@ -11,8 +12,15 @@ class Money {
 public:
     constexpr Money() = default;
     static constexpr Money fromUnits(qint64 tenThousandths) { return Money(tenThousandths); }
-    // Throws data::Error for a value that is not a number or does not fit.
+    // The largest amount, and account or entry total, the books hold: up to it a float
+    // still tells every ten-thousandth apart, so what is read back is what was added up.
+    static constexpr Money maximum() { return Money(999'999'999'999'999); }
+    // Throws data::Error, in French, for a value that is not a number or lies beyond
+    // maximum() either way.
     static Money fromDouble(double value);
+    // The French refusal of an amount or a total beyond maximum(); what names it, e.g.
+    // "Le total au débit du compte 512".
+    static QString refusHorsLimite(const QString& quoi);
 
     constexpr qint64 units() const { return units_; }
     double toDouble() const { return double(units_) / 10000.0; }

@@ -27,9 +27,28 @@ void creer(data::Connection& livres, const QString& pattern)
         executer(livres, instruction);
 }
 
+// Replaces the triggers or procedures that pattern names by the schema's.
+void remplacer(data::Connection& livres, const QString& pattern)
+{
+    const QString creation = QStringLiteral("create");
+    for (const QString& instruction : Scripts::creations(pattern))
+        executer(livres, QStringLiteral("create or alter") + instruction.mid(creation.size()));
+}
+
 } // namespace
 
 void TotauxComptes::preparer(data::Connection& livres)
+{
+    preparerTotaux(livres);
+    // Books whose result and entry totals were added up in floats: theirs now add up the
+    // ten-thousandths.
+    if (!existe(livres, QStringLiteral("select count(*) from rdb$procedures where rdb$procedure_name = 'RESULTAT' "
+                                       "and rdb$procedure_source containing 'totalcompte'"))) {
+        remplacer(livres, QStringLiteral("procedure\\s+(resultat|sommedebitecr|sommecreditecr)"));
+    }
+}
+
+void TotauxComptes::preparerTotaux(data::Connection& livres)
 {
     const auto table = [&](const char* nom) {
         return existe(livres, QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = '%1'")
@@ -47,9 +66,7 @@ void TotauxComptes::preparer(data::Connection& livres)
     if (totaux) {
         // Books whose totals came before the purge's notes: their trigger becomes the one
         // that writes them.
-        const QString creation = QStringLiteral("create");
-        for (const QString& instruction : Scripts::creations(QStringLiteral("trigger\\s+mouvement_totaux")))
-            executer(livres, QStringLiteral("create or alter") + instruction.mid(creation.size()));
+        remplacer(livres, QStringLiteral("trigger\\s+mouvement_totaux"));
         return;
     }
     creer(livres, QStringLiteral("table\\s+totalcompte|index\\s+ix_totalcompte_numcpte|function\\s+dixmilliemes|"

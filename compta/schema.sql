@@ -169,34 +169,41 @@ begin
   suspend;
 end^
 
--- Credits minus debits of the charge (3) and product (4) accounts: positive
--- for a profit, 0 when there is no such movement.
+-- Credits minus debits of the charge (3) and product (4) accounts, from the totals the
+-- books keep in ten-thousandths, so that the result is exact: positive for a profit, 0
+-- when there is no such movement.
 create procedure resultat
 returns (res double precision)
 as
+declare variable n bigint;
 begin
-  select coalesce(sum(m.credit), 0) - coalesce(sum(m.debit), 0)
-  from mouvement m
-  join compte c on c.numcpte = m.numcpte
+  select coalesce(sum(t.credit), 0) - coalesce(sum(t.debit), 0)
+  from totalcompte t
+  join compte c on c.numcpte = t.numcpte
   where c.typecpte in (3, 4)
-  into :res;
+  into :n;
+  res = n / 10000e0;
   suspend;
 end^
 
--- Null when the entry has no movement.
+-- An entry's totals, added up in ten-thousandths. Null when the entry has no movement.
 create procedure sommedebitecr (ecr integer)
 returns (val double precision)
 as
+declare variable n bigint;
 begin
-  select sum(debit) from mouvement where numecr = :ecr into :val;
+  select sum(dixmilliemes(debit)) from mouvement where numecr = :ecr into :n;
+  val = n / 10000e0;
   suspend;
 end^
 
 create procedure sommecreditecr (ecr integer)
 returns (val double precision)
 as
+declare variable n bigint;
 begin
-  select sum(credit) from mouvement where numecr = :ecr into :val;
+  select sum(dixmilliemes(credit)) from mouvement where numecr = :ecr into :n;
+  val = n / 10000e0;
   suspend;
 end^
 

@@ -779,6 +779,8 @@ void Dataset::post()
         if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty()))
             throw Error(msg::requiredField.arg(f->name()));
     }
+    if (beforePost)
+        beforePost(*this);
     if (state_ == State::Insert) {
         postRow(nullptr, buffer_);
         calculate(buffer_);
@@ -903,6 +905,14 @@ const QVariant& Dataset::valueAt(int index) const
         row = (state_ == State::Edit || state_ == State::Insert) ? &buffer_ : currentRow();
     if (!row || index >= int(row->values.size()))
         return none;
+    return row->values[size_t(index)];
+}
+
+QVariant Dataset::oldValueAt(int index) const
+{
+    const Row* row = state_ == State::Edit ? currentRow() : nullptr;
+    if (!row || index >= int(row->values.size()))
+        return {};
     return row->values[size_t(index)];
 }
 

@@ -112,11 +112,13 @@ public:
 
     // Events, as the owner binds them.
     Handler afterInsert;   // a blank row has just been added, before anything is typed
+    Handler beforePost;    // the record is about to be written: throwing keeps it in edit, unwritten
     Handler onCalcFields;  // fill the calculated fields of the record being read or edited
     Handler afterScroll;   // another record became current
 
     // For fields: the record the fields read and write now.
     const QVariant& valueAt(int index) const;
+    QVariant oldValueAt(int index) const;
     void setValueAt(Field& field, const QVariant& value);
     bool isCalculating() const { return calcRow_ != nullptr; }
 

@@ -61,6 +61,11 @@ QVariant Field::value() const
     return dataset_.valueAt(index_);
 }
 
+QVariant Field::oldValue() const
+{
+    return dataset_.oldValueAt(index_);
+}
+
 void Field::setValue(const QVariant& value)
 {
     dataset_.setValueAt(*this, value);
@@ -103,7 +108,7 @@ QVariant Field::converted(const QVariant& v) const
         }
         const auto [low, high] = rangeOf(type_);
         if (n < low || n > high)
-            throw Error(msg::integerOutOfRange.arg(n).arg(name_).arg(low).arg(high));
+            throw Error(msg::outOfRange.arg(QString::number(n), name_, QString::number(low), QString::number(high)));
         if (type_ == Type::LargeInt)
             return QVariant::fromValue<qlonglong>(n);
         return int(n);
@@ -122,6 +127,9 @@ QVariant Field::converted(const QVariant& v) const
         }
         if (!std::isfinite(d))
             throw Error(msg::notANumber.arg(msg::excerpt(v.toString()), name_));
+        if (d < minValue_ || d > maxValue_)
+            throw Error(msg::outOfRange.arg(FrenchFormat::formatDecimal(d), name_, FrenchFormat::formatDecimal(minValue_),
+                                            FrenchFormat::formatDecimal(maxValue_)));
         return d;
     }
     case Type::Date: {

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <limits>
 
 namespace data {
 
@@ -33,6 +34,12 @@ public:
     // An amount of money: without a mask of its own it shows in the regional money format.
     bool isCurrency() const { return currency_; }
     Field& setCurrency(bool currency) { currency_ = currency; return *this; }
+    // The range a number typed or set must lie in (a float field; whole numbers keep their
+    // column's range); unbounded unless set.
+    double minValue() const { return minValue_; }
+    Field& setMinValue(double value) { minValue_ = value; return *this; }
+    double maxValue() const { return maxValue_; }
+    Field& setMaxValue(double value) { maxValue_ = value; return *this; }
     bool isReadOnly() const { return readOnly_ || kind_ != Kind::Data; }
     Field& setReadOnly(bool readOnly) { readOnly_ = readOnly; return *this; }
 
@@ -47,6 +54,8 @@ public:
 
     // Values of the current record.
     QVariant value() const;
+    // The value as read, before the record was put in edit; null in a new record.
+    QVariant oldValue() const;
     void setValue(const QVariant& value);
     bool isNull() const;
     void clear() { setValue(QVariant()); }
@@ -76,6 +85,8 @@ private:
     QVariant default_;
     QString displayFormat_;
     bool currency_ = false;
+    double minValue_ = -std::numeric_limits<double>::infinity();
+    double maxValue_ = std::numeric_limits<double>::infinity();
     bool readOnly_ = false;
     Dataset* lookupDataset_ = nullptr;
     QString keyFields_;

@@ -16,7 +16,7 @@ inline QString excerpt(const QString& value)
 inline const QString requiredField = QStringLiteral("Le champ '%1' doit avoir une valeur");
 inline const QString notANumber = QStringLiteral("'%1' n'est pas un nombre valide pour le champ '%2'");
 inline const QString notAnInteger = QStringLiteral("'%1' n'est pas un nombre entier valide pour le champ '%2'");
-inline const QString integerOutOfRange = QStringLiteral("%1 est hors des limites du champ '%2' (de %3 à %4)");
+inline const QString outOfRange = QStringLiteral("%1 est hors des limites du champ '%2' (de %3 à %4)");
 inline const QString notADate = QStringLiteral("'%1' n'est pas une date valide pour le champ '%2' (jj/mm/aaaa attendu)");
 inline const QString textTooLong = QStringLiteral("Le texte du champ '%1' dépasse %2 caractères");
 inline const QString dateOutOfRange = QStringLiteral("La date %1 du champ '%2' est hors des limites (du 01/01/0001 au 31/12/9999)");

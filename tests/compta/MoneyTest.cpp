@@ -5,6 +5,8 @@
 #include <cmath>
 #include <iomanip>
 #include <limits>
+#include <random>
+#include <vector>
 
 TEST(Money, FloatsRoundToTheNearestTenThousandthFromTheirExactValue)
 {
@@ -24,7 +26,7 @@ TEST(Money, FloatsRoundToTheNearestTenThousandthFromTheirExactValue)
         {0.0, 0},
         {-0.0, 0},
         {1e-9, 0},
-        {123456789012.3456, 1234567890123456},
+        {12345678901.2345, 123456789012345},
         {900.0 * 3 - 0.1, 26999000},
     };
     for (const Case& c : cases)
@@ -46,9 +48,36 @@ TEST(Money, SumsAreExactWhereFloatsDrift)
     EXPECT_LT(Money::fromDouble(-0.0001), Money());
 }
 
-TEST(Money, ValuesThatAreNoAmountAreRefused)
+TEST(Money, ValuesThatAreNoAmountOrLieBeyondTheLimitAreRefusedInFrench)
 {
-    for (double v : {std::numeric_limits<double>::infinity(), std::nan(""), 1e16, -1e300})
-        EXPECT_THROW(Money::fromDouble(v), data::Error) << v;
-    EXPECT_EQ(Money::fromDouble(900000000000000.0).units(), 9000000000000000000LL);
+    const double plusGrand = 99999999999.9999;
+    EXPECT_EQ(Money::fromDouble(plusGrand), Money::maximum());
+    EXPECT_EQ(Money::fromDouble(-plusGrand), -Money::maximum());
+    EXPECT_EQ(Money::maximum().toDouble(), plusGrand);
+    for (double v : {std::numeric_limits<double>::infinity(), std::nan(""), 1e16, -1e300, 100000000000.0,
+                     -100000000000.0, std::nextafter(plusGrand + 0.0001, 0.0)}) {
+        try {
+            Money::fromDouble(v);
+            ADD_FAILURE() << std::setprecision(20) << v << " accepted";
+        } catch (const data::Error& e) {
+            if (std::isfinite(v))
+                EXPECT_TRUE(e.message().contains(QStringLiteral("dépasse 99 999 999 999,9999"))) << e.message().toStdString();
+        }
+    }
+}
+
+// Up to the limit a float keeps every ten-thousandth apart: what is written as a float is
+// read back as the same money, whatever its size.
+TEST(Money, EveryAmountUpToTheLimitComesBackFromItsFloat)
+{
+    std::mt19937_64 hasard(20261216);
+    std::uniform_int_distribution<qint64> tirage(-Money::maximum().units(), Money::maximum().units());
+    std::vector<qint64> unites;
+    for (qint64 pres = 0; pres < 2000; ++pres)
+        for (qint64 bord : {Money::maximum().units(), qint64(1) << 53 >> 14, 0LL})
+            unites.insert(unites.end(), {bord - pres, -(bord - pres)});
+    for (int i = 0; i < 1000000; ++i)
+        unites.push_back(tirage(hasard));
+    for (qint64 u : unites)
+        ASSERT_EQ(Money::fromDouble(Money::fromUnits(u).toDouble()).units(), u);
 }

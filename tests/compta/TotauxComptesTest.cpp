@@ -169,8 +169,20 @@ TEST_F(TotauxComptes_, BooksMadeBeforeTheTotalsGetThemFromTheirMovementsOnce)
     db.exec("insert into mouvement values (1, '606', 600.10, 0)");
     db.exec("insert into mouvement values (1, '401', 0, 600.10)");
     db.exec("insert into mouvement values (1, '401', 0.03125, 0)");
-    for (const char* sql : {"drop trigger mouvement_totaux", "drop procedure tasser_totaux", "drop function dixmilliemes",
-                            "drop table totalcompte", "drop index ix_ecriture_numecr_desc"})
+    // Their result and entry totals added up floats.
+    db.connection().runScript(QStringLiteral(
+        "set term ^ ;\n"
+        "create or alter procedure resultat returns (res double precision) as begin "
+        "select coalesce(sum(m.credit), 0) - coalesce(sum(m.debit), 0) from mouvement m "
+        "join compte c on c.numcpte = m.numcpte where c.typecpte in (3, 4) into :res; suspend; end^\n"
+        "create or alter procedure sommedebitecr (ecr integer) returns (val double precision) as begin "
+        "select sum(debit) from mouvement where numecr = :ecr into :val; suspend; end^\n"
+        "create or alter procedure sommecreditecr (ecr integer) returns (val double precision) as begin "
+        "select sum(credit) from mouvement where numecr = :ecr into :val; suspend; end^\n"
+        "set term ; ^"));
+    for (const char* sql :
+         {"drop trigger mouvement_totaux", "drop procedure tasser_totaux", "drop function dixmilliemes",
+          "drop table totalcompte", "drop index ix_ecriture_numecr_desc"})
         db.exec(QString::fromLatin1(sql));
     db.exec("insert into mouvement values (2, '707', 0, 5)");
 
@@ -180,6 +192,9 @@ TEST_F(TotauxComptes_, BooksMadeBeforeTheTotalsGetThemFromTheirMovementsOnce)
         EXPECT_EQ(soldes(), sommesCompletes(db));
     }
     EXPECT_EQ(db.scalar("select count(*) from rdb$indices where rdb$index_name = 'IX_ECRITURE_NUMECR_DESC'").toInt(), 1);
+    // Now they add up each amount's ten-thousandths: 600,1 and 0,0312, the tie going even.
+    EXPECT_EQ(Money::fromDouble(db.scalar("select val from sommedebitecr(1)").toDouble()).units(), 6001312);
+    EXPECT_EQ(Money::fromDouble(db.scalar("select res from resultat").toDouble()).units(), -5951000);
     // The totals follow what is written from then on.
     db.exec("delete from mouvement where numcpte = '606'");
     db.exec("insert into mouvement values (2, '512', 5, 0)");
