@@ -726,8 +726,15 @@ void Dataset::startNewRow(int at)
     setState(State::Insert);
     calculate(buffer_);
     notify(DataEvent::DatasetChanged);
-    if (afterInsert)
-        afterInsert(*this);
+    // A record whose start failed (its number could not be drawn) is not left half made
+    // for the user to type into and post in vain.
+    try {
+        if (afterInsert)
+            afterInsert(*this);
+    } catch (...) {
+        cancel();
+        throw;
+    }
     // What the program put in (a drawn number, a default) is not the user's: a record
     // left with only that is cancelled, never posted.
     modified_ = false;

@@ -20,6 +20,7 @@ struct FaultyEngine::State {
     bool failed = false;
     QStringList steps;
     QString failReading;
+    QStringList calls;  // the procedures whose calls count
 
     void arm(Fault f, int step)
     {
@@ -107,6 +108,11 @@ public:
         const QRegularExpressionMatch m = write.match(sql);
         if (m.hasMatch())
             write_ = m.captured(1).section(QLatin1Char(' '), 0, 0).toLower() + QLatin1Char(' ') + m.captured(2).toUpper();
+        static const QRegularExpression call(QStringLiteral("^\\s*execute\\s+procedure\\s+\"?(\\w+)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch c = call.match(sql);
+        if (c.hasMatch())
+            procedure_ = c.captured(1).toUpper();
     }
 
     const std::vector<Engine::Column>& inputs() const override { return real_->inputs(); }
@@ -122,12 +128,14 @@ public:
     }
     std::vector<QVariant> execute(Engine::Transaction& t, const std::vector<QVariant>& params) override
     {
-        if (write_.isEmpty())
+        const QString step = !procedure_.isEmpty() && state_->calls.contains(procedure_) ? QStringLiteral("execute ") + procedure_
+                                                                                        : write_;
+        if (step.isEmpty())
             return real_->execute(realOf(t), params);
         QStringList values;
         for (const QVariant& v : params)
             values << shown(v);
-        state_->before(write_ + QStringLiteral(" (") + values.join(QStringLiteral(", ")) + QLatin1Char(')'));
+        state_->before(step + QStringLiteral(" (") + values.join(QStringLiteral(", ")) + QLatin1Char(')'));
         std::vector<QVariant> row = real_->execute(realOf(t), params);
         static_cast<FaultyTransaction&>(t).wrote();
         state_->after();
@@ -140,6 +148,7 @@ private:
     std::shared_ptr<State> state_;
     QString sql_;
     QString write_;  // "insert MOUVEMENT", or empty for what changes nothing
+    QString procedure_;  // the procedure the statement calls, if any
 };
 
 class FaultyAttachment final : public Engine::Attachment {
@@ -175,6 +184,7 @@ FaultyEngine::~FaultyEngine() = default;
 void FaultyEngine::failAt(int step) { state_->arm(State::Fault::Fail, step); }
 void FaultyEngine::killAfter(int step) { state_->arm(State::Fault::Kill, step); }
 void FaultyEngine::watch() { state_->arm(State::Fault::None, 0); }
+void FaultyEngine::countCalls(const QString& procedure) { state_->calls << procedure.toUpper(); }
 void FaultyEngine::failReading(const QString& part) { state_->failReading = part; }
 bool FaultyEngine::failed() const { return state_->failed; }
 QStringList FaultyEngine::steps() const { return state_->steps; }

@@ -28,6 +28,10 @@ public:
     void killAfter(int step);
     // Counts afresh from here, failing nothing.
     void watch();
+    // From here on, a call of the stored procedure named counts as a step, shown as
+    // "execute IDNOUVELLEECR (…)", and so does the commit after it: for a procedure that
+    // writes, as one that draws a number does.
+    void countCalls(const QString& procedure);
     // Until the next arming, reading through a statement whose text holds part fails with
     // failure, as when the server goes while a report reads.
     void failReading(const QString& part);

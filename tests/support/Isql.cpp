@@ -41,4 +41,18 @@ QString gbakRestore(const QString& backup, const QString& database)
     return gbak.exitStatus() == QProcess::NormalExit && gbak.exitCode() == 0 ? QString() : said + QStringLiteral(" (gbak failed)");
 }
 
+QString gfixValidate(const QString& database)
+{
+    QProcess gfix;
+    gfix.setProcessEnvironment(isqlEnvironment(QString()));
+    gfix.setProcessChannelMode(QProcess::MergedChannels);
+    gfix.start(QStandardPaths::findExecutable(QStringLiteral("gfix")), {QStringLiteral("-v"), QStringLiteral("-full"), database});
+    if (!gfix.waitForFinished(60000))
+        return QStringLiteral("gfix did not end: ") + gfix.errorString();
+    const QString said = QString::fromUtf8(gfix.readAll()).trimmed();
+    if (gfix.exitStatus() != QProcess::NormalExit || gfix.exitCode() != 0)
+        return said + QStringLiteral(" (gfix failed)");
+    return said;
+}
+
 } // namespace testsupport

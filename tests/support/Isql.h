@@ -14,5 +14,8 @@ QString isqlAttempt(const QString& database);
 // Restores a backup into a new database file with gbak, as a user does by hand; empty
 // when it did, else what gbak said.
 QString gbakRestore(const QString& backup, const QString& database);
+// Validates every page and record of a database file no program holds any more with
+// gfix -v -full, sharing our locks; empty when it found nothing wrong, else what it said.
+QString gfixValidate(const QString& database);
 
 } // namespace testsupport
