@@ -13,11 +13,7 @@
 namespace {
 
 using data::Dataset;
-
-void taper(Dataset& table, const char* champ, const QString& texte)
-{
-    table.fieldByName(QString::fromLatin1(champ)).setText(texte);
-}
+using testsupport::taper;
 
 // The entry window: the movements of the entry on which the entries stand.
 Dataset& mouvementsDeLEcriture(QObject& owner)

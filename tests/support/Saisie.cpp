@@ -2,6 +2,7 @@
 
 #include "data/Dataset.h"
 #include "data/Error.h"
+#include "data/Field.h"
 #include "support/FaultyEngine.h"
 #include "ui/ScriptedDialogs.h"
 
@@ -16,6 +17,11 @@ const Saisie& Programme::saisie(const QString& nom) const
         if (nom == QLatin1String(s.nom))
             return s;
     throw std::invalid_argument("no posting " + nom.toStdString());
+}
+
+void taper(data::Dataset& table, const char* champ, const QString& texte)
+{
+    table.fieldByName(QString::fromLatin1(champ)).setText(texte);
 }
 
 void enregistrer(const Saisie& saisie, data::Dataset& table)

@@ -53,6 +53,8 @@ struct Programme {
     const Saisie& saisie(const QString& nom) const;
 };
 
+// Types text into the field champ of the record being typed.
+void taper(data::Dataset& table, const char* champ, const QString& texte);
 // Posts a started record, or deletes it.
 void enregistrer(const Saisie& saisie, data::Dataset& table);
 
