@@ -95,6 +95,12 @@ bool has(const StatusReading& r, long code)
         message = msg::valueRefused.arg(r.text);
     else if (r.code == isc_dsql_error)
         message = msg::statementRefused.arg(r.text);
+    // The file cannot grow: the disk is full, or the user's quota or file size reached. A
+    // server sends the system's reason as text.
+    else if (has(r, isc_io_write_err)
+             && (r.unixErrno == ENOSPC || r.unixErrno == EFBIG || r.unixErrno == EDQUOT
+                 || r.text.endsWith(QLatin1String("\n-No space left on device"))))
+        message = msg::diskFull;
     else if (has(r, isc_conn_lost) || has(r, isc_lost_db_connection) || has(r, isc_net_read_err) || has(r, isc_net_write_err)
              || has(r, isc_att_shutdown) || has(r, isc_shutdown))
         message = msg::connectionLost;
