@@ -42,6 +42,11 @@ TEST_F(PannesSaisie, AProgramKilledWhilePostingLeavesTheBooksAsBeforeOrAsAfter)
     }
 }
 
+TEST_F(PannesSaisie, TheProgramStartedTwiceOnItsBooksSaysTheyAreOpenElsewhere)
+{
+    deuxFoisLeProgramme(QStringLiteral(SAISIE_INTERROMPUE));
+}
+
 } // namespace
 
 namespace {

@@ -28,4 +28,9 @@ TEST_F(PannesPersonnel, AProgramKilledWhilePostingLeavesTheStaffAsBeforeOrAsAfte
     }
 }
 
+TEST_F(PannesPersonnel, TheProgramStartedTwiceOnItsBooksSaysTheyAreOpenElsewhere)
+{
+    deuxFoisLeProgramme(QStringLiteral(PERSONNEL_INTERROMPU));
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "data/AliasSettings.h"
 #include "data/Dataset.h"
 #include "data/Error.h"
+#include "data/Messages.h"
 #include "support/Isql.h"
 
 #include <QFile>
@@ -164,6 +165,44 @@ void PannesSaisie::tueApresChaquePas(const Saisie& saisie, const QString& helper
         }
         EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
     }
+}
+
+void PannesSaisie::deuxFoisLeProgramme(const QString& helper)
+{
+    books.connection().close();
+    QProcess premier;
+    premier.setProcessChannelMode(QProcess::MergedChannels);
+    premier.start(helper, {QStringLiteral("tenir")});
+    QByteArray dit;
+    while (!dit.contains("ouverte") && premier.waitForReadyRead(60000))
+        dit += premier.readAll();
+    ASSERT_TRUE(dit.contains("ouverte")) << dit.toStdString();
+
+    const QString refus = "error: " + data::msg::databaseInUse.arg(programme.alias);
+    QProcess second;
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(helper, {QStringLiteral("tenir")});
+    second.closeWriteChannel();
+    ASSERT_TRUE(second.waitForFinished(60000));
+    const QString secondDit = QString::fromUtf8(second.readAll());
+    EXPECT_TRUE(secondDit.contains(refus)) << secondDit.toStdString();
+    EXPECT_FALSE(secondDit.contains(QStringLiteral("ouverte"))) << secondDit.toStdString();
+    EXPECT_EQ(second.exitCode(), 2);
+
+    // The same here, in this process.
+    EXPECT_FALSE(programme.demarrer(data::Engine::firebird()));
+    EXPECT_EQ(dialogs.shown, QStringList{refus});
+    programme.arreter();
+
+    premier.closeWriteChannel();
+    ASSERT_TRUE(premier.waitForFinished(60000));
+    EXPECT_EQ(premier.exitCode(), 0) << premier.readAll().toStdString();
+    dialogs.shown.clear();
+    EXPECT_TRUE(programme.demarrer(data::Engine::firebird()));
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
+    programme.arreter();
+    books.connection().open();
+    EXPECT_EQ(livres(), avant);
 }
 
 } // namespace testsupport

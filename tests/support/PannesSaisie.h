@@ -32,6 +32,10 @@ protected:
     // program started again opens them without a word and the posting goes through.
     void tueApresChaquePas(const Saisie& saisie, const QString& helper);
 
+    // The program started while another run of it, the helper, holds its books: it says
+    // so in French, and opens them once the other has ended.
+    void deuxFoisLeProgramme(const QString& helper);
+
     // Everything the books hold, each row as "table|columns…", sorted.
     QStringList livres();
     // The books once saisie is posted, its drawn number being numero.

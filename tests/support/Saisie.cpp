@@ -34,8 +34,9 @@ void enregistrer(const Saisie& saisie, data::Dataset& table)
 
 int saisieInterrompue(const Programme& programme, const QStringList& arguments)
 {
-    if (arguments.size() != 3) {
-        std::fprintf(stderr, "usage: %s posting step\n", qPrintable(arguments.value(0)));
+    const bool tenir = arguments.size() == 2 && arguments[1] == QLatin1String("tenir");
+    if (arguments.size() != 3 && !tenir) {
+        std::fprintf(stderr, "usage: %s posting step | tenir\n", qPrintable(arguments.value(0)));
         return 2;
     }
     ui::ScriptedDialogs dialogs;
@@ -45,6 +46,14 @@ int saisieInterrompue(const Programme& programme, const QStringList& arguments)
     if (!programme.demarrer(engine)) {
         std::fprintf(stderr, "%s\n", qPrintable(dialogs.shown.join(QLatin1Char('\n'))));
         return 2;
+    }
+    if (tenir) {
+        std::fprintf(stderr, "ouverte\n");
+        std::fflush(stderr);
+        while (std::fgetc(stdin) != EOF) {
+        }
+        programme.arreter();
+        return 0;
     }
     try {
         const Saisie& saisie = programme.saisie(arguments[1]);

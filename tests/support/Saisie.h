@@ -62,6 +62,8 @@ void enregistrer(const Saisie& saisie, data::Dataset& table);
 // named by its first argument, and is killed right after the step given by its second
 // (see FaultyEngine). It prints the drawn number, if any, as "numero: N" once the record
 // is typed. Ends with exit code 3 if the posting never reached that step.
+// With the single argument "tenir", it holds the books open instead: it prints "ouverte"
+// once the module is made, or what the user was shown, and ends when its input closes.
 int saisieInterrompue(const Programme& programme, const QStringList& arguments);
 
 } // namespace testsupport
