@@ -1,6 +1,7 @@
 #include "Cu_ecriture.h"
 
 #include "Cu_mouvement.h"
+#include "data/Connection.h"
 #include "data/Error.h"
 #include "data/Query.h"
 #include "data/StoredProc.h"
@@ -9,6 +10,7 @@
 namespace {
 
 const QString aucuneEcriture = QStringLiteral("Aucune écriture courante : rien à vérifier");
+const QString ecritureMouvementee = QStringLiteral("L'écriture %1 a encore des mouvements : supprimez-les d'abord");
 
 } // namespace
 
@@ -22,6 +24,7 @@ TC_ecriture::TC_ecriture(QObject* owner)
     tbDATEECR = &tb->addField(QStringLiteral("DATEECR"), Field::Type::Date);
     tbLIBELLEECR = &tb->addField(QStringLiteral("LIBELLEECR"), Field::Type::String, 50);
     tb->afterInsert = [this](data::Dataset& d) { tbAfterInsert(d); };
+    tb->beforeDelete = [this](data::Dataset& d) { tbBeforeDelete(d); };
 
     ps_idNouvelleEcr->setObjectName(QStringLiteral("ps_idNouvelleEcr"));
     ps_idNouvelleEcr->setDatabaseName(QStringLiteral("maBase"));
@@ -52,6 +55,15 @@ void TC_ecriture::tbAfterInsert(data::Dataset&)
     // abandoned leaves a gap.
     ps_idNouvelleEcr->execProc();
     tbNUMECR->setValue(ps_idNouvelleEcr->paramByName(QStringLiteral("IDNEW")).value());
+}
+
+void TC_ecriture::tbBeforeDelete(data::Dataset& d)
+{
+    // The books refuse it anyway; the user is told which entry and what to do.
+    const QVariant numero = tbNUMECR->value();
+    const auto mouvements = d.connection().execute(QStringLiteral("select count(*) from mouvement where numEcr = :numEcr"), {numero});
+    if (mouvements.at(0).toInt() > 0)
+        throw data::Error(ecritureMouvementee.arg(numero.toInt()));
 }
 
 bool TC_ecriture::verifier()

@@ -27,6 +27,7 @@ public:
     void DataModuleCreate(QObject* sender) override;
     void DataModuleDestroy(QObject* sender) override;
     void tbAfterInsert(data::Dataset& dataset);
+    void tbBeforeDelete(data::Dataset& dataset);
 
     // True when the current entry's debits equal its credits.
     bool verifier();

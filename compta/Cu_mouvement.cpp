@@ -3,6 +3,7 @@
 #include "Cu_compte.h"
 #include "data/Connection.h"
 #include "data/Error.h"
+#include "data/FrenchFormat.h"
 #include "data/Query.h"
 #include "data/StoredProc.h"
 #include "data/Table.h"
@@ -11,6 +12,19 @@ namespace {
 
 const QString masqueMouvement = QStringLiteral("# ##0.00 F;- # ##0.00 F;#");
 const QString masqueJointure = QStringLiteral("# ##0.00 F;;#");
+const QString debitNegatif = QStringLiteral("Un débit ne peut être négatif : portez %1 au crédit");
+const QString creditNegatif = QStringLiteral("Un crédit ne peut être négatif : portez %1 au débit");
+
+// The side of a movement says whether money comes in or goes out: an amount is never
+// negative, and must be an amount of money.
+void verifierMontant(const data::Field& montant, const QString& refus)
+{
+    if (montant.isNull())
+        return;
+    const Money m = Money::fromDouble(montant.asFloat());
+    if (m < Money())
+        throw data::Error(refus.arg(data::FrenchFormat::formatDecimal((-m).toDouble())));
+}
 
 data::Query* requete(QObject* owner, const QString& name, const QStringList& sql)
 {
@@ -82,8 +96,8 @@ TC_mouvement::TC_mouvement(QObject* owner) : TC_controleur(owner)
                     .setCurrency(true)
                     .setMinValue(-plusGrand)
                     .setMaxValue(plusGrand);
-    tb->beforePost = [this](data::Dataset&) { tbBeforePost(); };
     tbIntituleCompte = &tb->addField(QStringLiteral("IntituleCompte"), Field::Type::String, 50, Field::Kind::Lookup);
+    tb->beforePost = [this](data::Dataset&) { tbBeforePost(); };
 
     ps_sommeDebitEcr = procedure(this, QStringLiteral("ps_sommeDebitEcr"), QStringLiteral("SOMMEDEBITECR"));
     ps_sommeCreditEcr = procedure(this, QStringLiteral("ps_sommeCreditEcr"), QStringLiteral("SOMMECREDITECR"));
@@ -116,6 +130,8 @@ TC_mouvement::TC_mouvement(QObject* owner) : TC_controleur(owner)
 
 void TC_mouvement::tbBeforePost()
 {
+    verifierMontant(*tbDEBIT, debitNegatif);
+    verifierMontant(*tbCREDIT, creditNegatif);
     // The account's and the entry's totals must stay where the books add them up exactly:
     // the movement is refused before it is written, not the totals once they are read.
     Totaux ancien;

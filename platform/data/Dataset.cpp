@@ -843,6 +843,8 @@ void Dataset::remove()
     const Row* row = currentRow();
     if (!row)
         throw Error(msg::noCurrentRecord.arg(name()));
+    if (beforeDelete)
+        beforeDelete(*this);
     deleteRow(*row);
     joinScope();
     const int at = absOf(current_);

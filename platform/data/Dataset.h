@@ -112,9 +112,12 @@ public:
 
     // Events, as the owner binds them.
     Handler afterInsert;   // a blank row has just been added, before anything is typed
-    Handler beforePost;    // the record is about to be written: throwing keeps it in edit, unwritten
     Handler onCalcFields;  // fill the calculated fields of the record being read or edited
     Handler afterScroll;   // another record became current
+    // The record is about to be written or deleted; an error thrown refuses it and
+    // leaves the record as it was, in edit or in place.
+    Handler beforePost;
+    Handler beforeDelete;
 
     // For fields: the record the fields read and write now.
     const QVariant& valueAt(int index) const;

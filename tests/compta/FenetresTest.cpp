@@ -1,82 +1,24 @@
-#include "Au_compta.h"
+#include "FenetresCompta.h"
+
 #include "Cu_compte.h"
 #include "Cu_ecriture.h"
 #include "Cu_mouvement.h"
-#include "Fu_compte.h"
-#include "Fu_ecriture.h"
-#include "Fu_grandLivre.h"
 
-#include "data/AliasSettings.h"
 #include "data/Dataset.h"
 #include "data/Messages.h"
-#include "support/EnvironmentGuard.h"
-#include "support/TestDatabase.h"
 #include "support/UserInput.h"
-#include "ui/DbCtrlGrid.h"
-#include "ui/DbEdit.h"
-#include "ui/DbLookupComboBox.h"
 #include "ui/DbNavigator.h"
-#include "ui/DbRadioGroup.h"
-#include "ui/ScriptedDialogs.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QPushButton>
-#include <QTest>
-
-#include <gtest/gtest.h>
 
 using testsupport::choose;
 using testsupport::press;
-using testsupport::TestDatabase;
 using testsupport::type;
-using testsupport::UserHome;
 
 namespace {
 
-// The books a bookkeeper keeps through the program's windows: the alias "IBCompta"
-// points at them; the test reads them back through a connection of its own.
-class Fenetres : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        for (const char* sql : {"insert into compte values ('101', 'Capital', 2)",
-                                "insert into compte values ('512', 'Banque', 1)",
-                                "insert into compte values ('606', 'Achats', 3)",
-                                "insert into compte values ('706', 'Ventes', 4)"})
-            books.exec(QString::fromLatin1(sql));
-        data::AliasSettings::write(QStringLiteral("IBCompta"), {books.path(), QStringLiteral("SYSDBA"), QString()});
-        A_compta = ui::DataModule::create<TA_compta>(nullptr);
-        ASSERT_FALSE(A_compta->creationFailed());
-        F_compte = ui::Form::create<TF_compte>(nullptr);
-        F_ecriture = ui::Form::create<TF_ecriture>(nullptr);
-        F_grandLivre = ui::Form::create<TF_grandLivre>(nullptr);
-    }
-    void TearDown() override
-    {
-        for (ui::Form* f : std::initializer_list<ui::Form*>{F_grandLivre, F_ecriture, F_compte})
-            f->free();
-        A_compta->free();
-        F_grandLivre = nullptr;
-        F_ecriture = nullptr;
-        F_compte = nullptr;
-        A_compta = nullptr;
-    }
-
-    // Clicks a radio button on its circle, as the user does.
-    static void tick(ui::DbRadioGroup* group, int index)
-    {
-        QAbstractButton* b = group->button(index);
-        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
-    }
-
-    // The live line of the entry window's grid: its account list and amounts.
-    ui::DbLookupComboBox* liveCombo() const { return F_ecriture->DBCtrlGrid1->findChildren<ui::DbLookupComboBox*>().value(0); }
-
-    UserHome user;
-    ui::ScriptedDialogs dialogs;
-    TestDatabase books{QStringLiteral("compta/schema.sql"), QStringLiteral("verification")};
-};
+class Fenetres : public FenetresCompta {};
 
 } // namespace
 
@@ -146,9 +88,9 @@ TEST_F(Fenetres, AnEntryIsTypedWithItsLinesAndChecked)
         press(F_ecriture->nv_mouvement, ui::DbNavigator::Insert);
         choose(liveCombo(), l.compte);
         if (*l.debit)
-            type(F_ecriture->DBCtrlGrid1->findChildren<ui::DbEdit*>(QStringLiteral("dbe_debitMvt")).value(0), l.debit);
+            type(liveEdit(QStringLiteral("dbe_debitMvt")), l.debit);
         if (*l.credit)
-            type(F_ecriture->DBCtrlGrid1->findChildren<ui::DbEdit*>(QStringLiteral("dbe_creditMvt")).value(0), l.credit);
+            type(liveEdit(QStringLiteral("dbe_creditMvt")), l.credit);
         press(F_ecriture->nv_mouvement, ui::DbNavigator::Post);
     }
     EXPECT_EQ(books.rows("select numecr, numcpte, debit, credit from mouvement order by numcpte"),

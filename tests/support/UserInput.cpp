@@ -24,7 +24,16 @@ void type(QWidget* edit, const QString& text)
     QApplication::processEvents();
     if (auto* line = qobject_cast<QLineEdit*>(edit))
         line->selectAll();
-    QTest::keyClicks(edit, text);
+    // A character the keyboard has no key for (a narrow no-break space, an emoji) comes
+    // as the text of a key event, as a compose key or an input method delivers it.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        if (text[i].unicode() < 0x80)
+            QTest::keyClick(edit, text[i].toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, text.mid(i, length), Qt::NoModifier);
+        i += length - 1;
+    }
 }
 
 void choose(ui::DbLookupComboBox* combo, const QString& text)
