@@ -42,6 +42,18 @@ public:
 
     bool hasSection(const QString& alias) const { return sectionLine(alias) >= 0; }
 
+    bool holdsPassword() const
+    {
+        for (const QString& line : lines_) {
+            const qsizetype equals = line.indexOf(QLatin1Char('='));
+            if (!isComment(line) && equals > 0
+                && line.left(equals).trimmed().compare(QStringLiteral("password"), Qt::CaseInsensitive) == 0
+                && !line.mid(equals + 1).trimmed().isEmpty())
+                return true;
+        }
+        return false;
+    }
+
     std::optional<QString> value(const QString& alias, const QString& key) const
     {
         const int line = keyLine(alias, key);
@@ -196,6 +208,16 @@ void AliasSettings::write(const QString& alias, const Entry& entry)
                   entry.createIfMissing ? QStringLiteral("true") : QStringLiteral("false"));
     // Written to a private file, then put in place: a password is never readable by others.
     file.save();
+}
+
+std::optional<QString> AliasSettings::exposedPasswordWarning()
+{
+    const QFileInfo info(filePath());
+    if (!info.exists() || !(info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)))
+        return std::nullopt;
+    if (!AliasFile().holdsPassword())
+        return std::nullopt;
+    return msg::aliasPasswordExposed.arg(filePath());
 }
 
 } // namespace data

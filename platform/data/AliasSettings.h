@@ -26,6 +26,9 @@ public:
     static Entry addEmbeddedDefault(const QString& alias);
     // Writes an entry; the file is kept readable by its owner only, since it may hold a password.
     static void write(const QString& alias, const Entry& entry);
+    // The warning to give when the file holds a password that others than its owner may
+    // read, saying how to protect it; none otherwise.
+    static std::optional<QString> exposedPasswordWarning();
 };
 
 } // namespace data

@@ -79,6 +79,9 @@ inline const QString cannotOpenDatabase = QStringLiteral("Base de données '%1' 
 inline const QString tableNotFound = QStringLiteral("Table '%1' introuvable dans la base de données");
 inline const QString transactionAlreadyOpen = QStringLiteral("Une transaction est déjà en cours sur cette connexion");
 inline const QString aliasValueOnOneLine = QStringLiteral("Le réglage '%1' du fichier des alias doit tenir sur une ligne");
+inline const QString aliasPasswordExposed = QStringLiteral(
+    "Le fichier des alias %1 contient un mot de passe et d'autres utilisateurs peuvent le lire : "
+    "protégez-le par la commande « chmod 600 %1 »");
 inline const QString aliasFileNotWritten = QStringLiteral("Le fichier des alias %1 n'a pu être écrit : %2");
 inline const QString noConnection = QStringLiteral("Aucune connexion ouverte pour la base '%1'");
 inline const QString backupNotWritten = QStringLiteral("La sauvegarde %1 n'a pu être écrite : %2");

@@ -1,5 +1,7 @@
 #include "ui/Application.h"
 
+#include "data/AliasSettings.h"
+#include "ui/Dialogs.h"
 #include "ui/PendingEdits.h"
 
 #include <QApplication>
@@ -78,6 +80,9 @@ Application::Application()
     if (translator_->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(translator_.get());
+    // Told once, before the books are opened with it.
+    if (const std::optional<QString> warning = data::AliasSettings::exposedPasswordWarning())
+        Dialogs::current().message(*warning);
 }
 
 Application::~Application()

@@ -1,8 +1,10 @@
 #include "ui/Application.h"
 
+#include "data/AliasSettings.h"
 #include "data/Connection.h"
 #include "data/Error.h"
 #include "data/Messages.h"
+#include "support/EnvironmentGuard.h"
 #include "support/TestDatabase.h"
 #include "support/EndWatch.h"
 #include "ui/DataModule.h"
@@ -10,7 +12,9 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -20,6 +24,7 @@
 
 #include <csignal>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -451,4 +456,59 @@ TEST_F(ProgramFixture, QtsOwnDialogsSpeakFrenchWhileTheProgramRuns)
         EXPECT_EQ(texts(), QStringList({"Enregistrer", "Annuler"}));
     }
     EXPECT_EQ(texts(), QStringList({"Save", "Cancel"}));
+}
+
+// ---- the alias file's password ---------------------------------------------------------
+
+TEST(ProgramStart, WarnsOnceWhenTheAliasFileLetsOthersReadItsPassword)
+{
+    testsupport::UserHome user;
+    ui::ScriptedDialogs dialogs;
+    const QString withPassword = QStringLiteral("[IBCompta]\ndatabase=serveur:/srv/compta.fdb\nuser=MARIE\npassword=s3cr3t\n"
+                                                "[IBmorvic]\ndatabase=/srv/morvic.fdb\npassword = autre\n");
+    const QString withoutPassword = QStringLiteral("[IBCompta]\ndatabase=/srv/compta.fdb\nuser=MARIE\n; password=ancien\n"
+                                                   "password=\n");
+    const auto rw = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    struct Case {
+        const char* what;
+        std::optional<QString> contents;
+        QFileDevice::Permissions permissions;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"no alias file", std::nullopt, rw, false},
+        {"a password its owner alone reads", withPassword, rw, false},
+        {"a password the group reads", withPassword, rw | QFileDevice::ReadGroup, true},
+        {"a password everybody reads", withPassword, rw | QFileDevice::ReadGroup | QFileDevice::ReadOther, true},
+        {"a password others read", withPassword, rw | QFileDevice::ReadOther, true},
+        {"no password, or one in a comment, everybody reads", withoutPassword,
+         rw | QFileDevice::ReadGroup | QFileDevice::ReadOther, false},
+    };
+    const QString warning = QStringLiteral("message: Le fichier des alias %1 contient un mot de passe et d'autres "
+                                           "utilisateurs peuvent le lire : protégez-le par la commande « chmod 600 %1 »")
+                                .arg(data::AliasSettings::filePath());
+    QDir().mkpath(QFileInfo(data::AliasSettings::filePath()).absolutePath());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(data::AliasSettings::filePath());
+        if (c.contents) {
+            QFile file(data::AliasSettings::filePath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.contents->toUtf8());
+            file.close();
+            ASSERT_TRUE(file.setPermissions(c.permissions));
+        }
+        dialogs.shown.clear();
+        {
+            ui::Application app;
+            EXPECT_EQ(dialogs.shown, c.warned ? QStringList{warning} : QStringList());
+            EXPECT_EQ(app.run(), 0);
+        }
+        EXPECT_EQ(dialogs.shown.size(), c.warned ? 1 : 0);
+    }
+    // Saved by a program, the file is its owner's alone and the warning goes.
+    data::AliasSettings::write(QStringLiteral("IBCompta"), {QStringLiteral("/srv/compta.fdb"), QStringLiteral("MARIE"),
+                                                          QStringLiteral("s3cr3t")});
+    EXPECT_EQ(QFileInfo(data::AliasSettings::filePath()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    EXPECT_EQ(data::AliasSettings::exposedPasswordWarning(), std::nullopt);
 }
