@@ -7,6 +7,7 @@
 #include "data/Dataset.h"
 #include "data/Messages.h"
 #include "support/CaseName.h"
+#include "support/HostileText.h"
 #include "support/UserInput.h"
 #include "ui/DbNavigator.h"
 
@@ -227,3 +228,53 @@ TEST_P(Saisies, AreWrittenOrRefusedInFrenchAndTheWindowGoesOn)
 
 INSTANTIATE_TEST_SUITE_P(Cas, Saisies, ::testing::ValuesIn(saisies),
                          [](const ::testing::TestParamInfo<Saisie>& info) { return testsupport::caseName(info.param.quoi); });
+
+namespace {
+
+// The tables of the books, which a statement pasted from typed text could drop.
+QStringList tables(testsupport::TestDatabase& books)
+{
+    return books.rows("select trim(rdb$relation_name) from rdb$relations where rdb$system_flag = 0 order by 1");
+}
+
+class ValeursHostiles : public FenetresCompta, public ::testing::WithParamInterface<testsupport::HostileText> {};
+
+} // namespace
+
+// Text that would break a statement built by pasting it into SQL, typed as an account's
+// number and title, an entry's label and the account of a movement, comes back from the
+// books as typed, and every table is still there.
+TEST_P(ValeursHostiles, AreWrittenAsTypedAndEveryTableStays)
+{
+    const testsupport::HostileText& h = GetParam();
+    const QStringList avant = tables(books);
+    A_compta->planComptes();
+    press(F_compte->nv_compte, DbNavigator::Insert);
+    type(F_compte->dbe_numCompte, h.key);
+    type(F_compte->dbe_intitule, h.text);
+    press(F_compte->nv_compte, DbNavigator::Post);
+
+    A_compta->ecritures();
+    press(F_ecriture->nv_ecriture, DbNavigator::Insert);
+    const int numero = F_ecriture->dbe_numEcr->text().toInt();
+    type(F_ecriture->dbe_dateEcr, "15/01/2024");
+    type(F_ecriture->dbe_libelleEcr, h.text);
+    press(F_ecriture->nv_ecriture, DbNavigator::Post);
+    press(F_ecriture->nv_mouvement, DbNavigator::Insert);
+    choose(liveCombo(), h.stored);
+    type(liveEdit(QStringLiteral("dbe_creditMvt")), "1");
+    press(F_ecriture->nv_mouvement, DbNavigator::Post);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(" / ").toStdString();
+
+    data::Connection& lu = books.connection();
+    EXPECT_EQ(lu.execute("select intitulecpte from compte where numcpte = ?", {h.key}).at(0).toString(), h.stored);
+    EXPECT_EQ(lu.execute("select libelleecr from ecriture where numecr = ?", {numero}).at(0).toString(), h.stored);
+    EXPECT_EQ(lu.execute("select count(*) from mouvement where numecr = ? and numcpte = ?", {numero, h.key}).at(0).toInt(), 1);
+    EXPECT_EQ(books.scalar("select count(*) from compte").toInt(), 5);
+    EXPECT_EQ(tables(books), avant);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, ValeursHostiles, ::testing::ValuesIn(testsupport::hostileTexts),
+                         [](const ::testing::TestParamInfo<testsupport::HostileText>& info) {
+                             return testsupport::caseName(info.param.what);
+                         });

@@ -6,6 +6,7 @@
 #include "data/Dataset.h"
 #include "data/Messages.h"
 #include "support/CaseName.h"
+#include "support/HostileText.h"
 #include "support/UserInput.h"
 #include "ui/DbEdit.h"
 #include "ui/DbNavigator.h"
@@ -126,3 +127,46 @@ TEST_P(SaisiesPersonnel, AreWrittenOrRefusedInFrenchAndTheWindowGoesOn)
 
 INSTANTIATE_TEST_SUITE_P(Cas, SaisiesPersonnel, ::testing::ValuesIn(saisies),
                          [](const ::testing::TestParamInfo<Saisie>& info) { return testsupport::caseName(info.param.quoi); });
+
+namespace {
+
+class ValeursHostilesPersonnel : public FenetresMorvic, public ::testing::WithParamInterface<testsupport::HostileText> {};
+
+} // namespace
+
+// Text that would break a statement built by pasting it into SQL, typed as a department's
+// code and name, an employee's number and name, and chosen as the employee's department,
+// comes back from the books as typed, and both tables are still there.
+TEST_P(ValeursHostilesPersonnel, AreWrittenAsTypedAndEveryTableStays)
+{
+    const testsupport::HostileText& h = GetParam();
+    A_morvic->services();
+    press(F_service->nv_service, DbNavigator::Insert);
+    type(F_service->dbe_code, h.shortKey);
+    type(F_service->dbe_designation, h.text);
+    press(F_service->nv_service, DbNavigator::Post);
+
+    A_morvic->employes();
+    press(F_employe->nv_employe, DbNavigator::Insert);
+    type(F_employe->dbe_matricule, h.shortKey);
+    type(F_employe->dbe_nom, h.text);
+    type(F_employe->dbe_salaire, "1 000");
+    testsupport::choose(F_employe->cb_service, h.stored);
+    press(F_employe->nv_employe, DbNavigator::Post);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(" / ").toStdString();
+
+    data::Connection& lu = books.connection();
+    EXPECT_EQ(lu.execute("select designation from service where code = ?", {h.shortKey}).at(0).toString(), h.stored);
+    const auto employe = lu.execute("select nom, salaire, codesce from employe where matricule = ?", {h.shortKey});
+    ASSERT_EQ(employe.size(), 3u);
+    EXPECT_EQ(employe[0].toString(), h.stored);
+    EXPECT_EQ(employe[1].toInt(), 1000);
+    EXPECT_EQ(employe[2].toString(), h.shortKey);
+    EXPECT_EQ(books.scalar("select count(*) from employe").toInt(), 7);
+    EXPECT_EQ(books.scalar("select count(*) from service").toInt(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, ValeursHostilesPersonnel, ::testing::ValuesIn(testsupport::hostileTexts),
+                         [](const ::testing::TestParamInfo<testsupport::HostileText>& info) {
+                             return testsupport::caseName(info.param.what);
+                         });

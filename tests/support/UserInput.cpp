@@ -28,7 +28,7 @@ void type(QWidget* edit, const QString& text)
     // as the text of a key event, as a compose key or an input method delivers it.
     for (qsizetype i = 0; i < text.size(); ++i) {
         const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        if (text[i].unicode() < 0x80)
+        if (text[i].unicode() >= 0x20 && text[i].unicode() < 0x80)
             QTest::keyClick(edit, text[i].toLatin1());
         else
             QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, text.mid(i, length), Qt::NoModifier);
