@@ -147,6 +147,35 @@ TEST(Programme, BooksThatCannotBeOpenedEndItWithTheirErrorBeforeTheMenu)
     EXPECT_EQ(F_menu, nullptr);
 }
 
+// The password of the alias file, or of the environment, shows in no error of the start.
+TEST(Programme, BooksThatCannotBeOpenedShowNoPasswordInTheirError)
+{
+    UserHome user;
+    ui::ScriptedDialogs dialogs;
+    const QString secret = QStringLiteral("m0t-de-passe-%1").arg(QCoreApplication::applicationPid());
+    const struct {
+        const char* what;
+        QString database;
+        bool fromEnvironment;
+    } cases[] = {
+        {"books missing", user.path("nulle-part/compta.fdb"), false},
+        {"a server that refuses the connection", QStringLiteral("127.0.0.1/1:/srv/compta.fdb"), false},
+        {"a server that refuses the connection, the password in the environment",
+         QStringLiteral("127.0.0.1/1:/srv/compta.fdb"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.shown.clear();
+        data::AliasSettings::write("IBCompta", {c.database, "SYSDBA", c.fromEnvironment ? QString() : secret});
+        if (c.fromEnvironment)
+            user.env.set("ISC_PASSWORD", secret);
+        EXPECT_EQ(runCompta({}), 1);
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_TRUE(dialogs.shown[0].startsWith("error: Base de données 'IBCompta'")) << dialogs.shown[0].toStdString();
+        EXPECT_FALSE(dialogs.shown[0].contains(secret)) << dialogs.shown[0].toStdString();
+    }
+}
+
 TEST(Programme, TheMenuIsLaidOutAndEachButtonRunsItsAction)
 {
     UserHome user;
