@@ -171,6 +171,11 @@ std::optional<AliasSettings::Entry> AliasSettings::find(const QString& alias)
     e.password = file.value(alias, QStringLiteral("password")).value_or(QString());
     e.createIfMissing = file.value(alias, QStringLiteral("createIfMissing")).value_or(QString()).compare(
                             QStringLiteral("true"), Qt::CaseInsensitive) == 0;
+    bool ok = false;
+    const int replySeconds = file.value(alias, QStringLiteral("replyTimeout")).value_or(QString()).toInt(&ok);
+    if (ok && replySeconds > 0)
+        e.replySeconds = replySeconds;
+    e.wireCrypt = file.value(alias, QStringLiteral("wireCrypt")).value_or(QString());
     if (qEnvironmentVariableIsSet("ISC_USER"))
         e.user = qEnvironmentVariable("ISC_USER");
     if (qEnvironmentVariableIsSet("ISC_PASSWORD"))
@@ -206,6 +211,9 @@ void AliasSettings::write(const QString& alias, const Entry& entry)
                   entry.password.isEmpty() ? std::nullopt : std::optional<QString>(entry.password));
     file.setValue(alias, QStringLiteral("createIfMissing"),
                   entry.createIfMissing ? QStringLiteral("true") : QStringLiteral("false"));
+    file.setValue(alias, QStringLiteral("replyTimeout"), QString::number(entry.replySeconds));
+    file.setValue(alias, QStringLiteral("wireCrypt"),
+                  entry.wireCrypt.isEmpty() ? std::nullopt : std::optional<QString>(entry.wireCrypt));
     // Written to a private file, then put in place: a password is never readable by others.
     file.save();
 }

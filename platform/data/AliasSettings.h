@@ -6,7 +6,8 @@
 namespace data {
 
 // The per-user alias file: each alias (a program's name for its books, such as
-// "IBCompta") maps to a database, a user and a password. ISC_USER and
+// "IBCompta") maps to a database, a user and a password, and for books on a server how
+// long to wait for its answers and whether to encrypt the line. ISC_USER and
 // ISC_PASSWORD in the environment override the file's user and password.
 class AliasSettings {
 public:
@@ -15,6 +16,8 @@ public:
         QString user;
         QString password;
         bool createIfMissing = false;  // the program's own embedded books, made on first open
+        int replySeconds = 60;         // "replyTimeout": how long a server may take to answer a call
+        QString wireCrypt{};           // "wireCrypt": Required, Enabled or Disabled; empty for the client's own
     };
 
     static QString filePath();

@@ -125,7 +125,7 @@ void Connection::openAlias()
         entry = AliasSettings::addEmbeddedDefault(aliasName_);
     if (!entry)
         throw Error(msg::aliasNotConfigured.arg(aliasName_, AliasSettings::filePath()));
-    const Engine::ConnectParams params{entry->database, entry->user, entry->password};
+    const Engine::ConnectParams params{entry->database, entry->user, entry->password, entry->replySeconds, entry->wireCrypt};
     attach(params, aliasName_, entry->createIfMissing && !defaultSchema_.isEmpty());
 }
 

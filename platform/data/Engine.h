@@ -39,6 +39,12 @@ public:
         QString database;  // a file path (embedded) or host[/port]:path-or-alias (server)
         QString user;
         QString password;
+        // How long a call may wait for a server's answer before it is abandoned and the
+        // connection cut; a write's wait on another user's lock comes on top.
+        int replySeconds = 60;
+        // The client's wire encryption to a server: "Required", "Enabled" or "Disabled";
+        // empty keeps the client library's configuration.
+        QString wireCrypt{};
 
         // "host" or "host/port" for a database on a server; empty for a file of the embedded engine.
         QString server() const;

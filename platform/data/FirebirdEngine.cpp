@@ -1,4 +1,5 @@
 // The only file that speaks to the Firebird client library.
+#include "data/CallWatch.h"
 #include "data/Engine.h"
 #include "data/Error.h"
 #include "data/Messages.h"
@@ -9,6 +10,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -149,6 +151,68 @@ private:
     ThrowStatusWrapper wrapper_;
 };
 
+// A write waits this long on another user's lock before it is refused.
+constexpr int lockTimeoutSeconds = 10;
+
+// The attachment as its transactions, statements and cursors reach it. Calls to a server
+// are watched: one that gets no answer in time has the client's side of the connection
+// closed under it, which makes it return; the line then stays cut, and later calls fail
+// at once instead of waiting on a server that does not answer.
+struct Line {
+    IAttachment* att = nullptr;
+    bool remote = false;
+    std::chrono::milliseconds replyLimit{0};
+    std::atomic<bool> cut{false};
+};
+
+[[noreturn]] void serverNotAnswering(const QString& engineText = {}, long engineCode = 0)
+{
+    throw Error(msg::serverNotAnswering, engineText, engineCode, Error::Kind::ConnectionLost);
+}
+
+// Runs a client call on the line. A lock wait is legitimate waiting: it does not count
+// against the reply limit.
+template <typename F>
+auto watched(Line& line, bool mayWaitOnLock, F&& f) -> decltype(f())
+{
+    if (line.cut)
+        serverNotAnswering();
+    if (!line.remote)
+        return guarded(f);
+    const auto limit = line.replyLimit + std::chrono::seconds(mayWaitOnLock ? lockTimeoutSeconds : 0);
+    // A cancel that waits for the server's answer would wait as long as the call: the
+    // abort closes the connection on this side without asking the server.
+    CallWatch watch(limit, [&line] {
+        line.cut = true;
+        IStatus* status = master()->getStatus();
+        CheckStatusWrapper wrapper(status);
+        line.att->cancelOperation(&wrapper, fb_cancel_abort);
+        status->dispose();
+    });
+    try {
+        return guarded(f);
+    } catch (const Error& e) {
+        if (watch.fired())
+            serverNotAnswering(e.engineText(), e.engineCode());
+        throw;
+    }
+}
+
+// Ends an interface in a destructor: by its own ending call while the server answers,
+// else by letting it go on this side only.
+template <typename Object, typename End>
+void endQuietly(Line& line, Object* object, End end)
+{
+    if (!line.cut) {
+        try {
+            watched(line, false, [&] { Status st; end(object, &st); });
+            return;
+        } catch (const Error&) {
+        }
+    }
+    object->release();
+}
+
 int bytesPerChar(unsigned charSet)
 {
     switch (charSet) {
@@ -269,28 +333,23 @@ class FbAttachment;
 
 class FbTransaction final : public Engine::Transaction {
 public:
-    explicit FbTransaction(ITransaction* t) : t_(t) {}
+    FbTransaction(std::shared_ptr<Line> line, ITransaction* t, bool writes) : line_(std::move(line)), t_(t), writes_(writes) {}
     ~FbTransaction() override
     {
-        if (t_) {
-            try {
-                Status st;
-                t_->rollback(&st);
-            } catch (const FbException&) {
-                t_->release();
-            }
-        }
+        if (t_)
+            endQuietly(*line_, t_, [](ITransaction* o, ThrowStatusWrapper* st) { o->rollback(st); });
     }
     void commit() override
     {
-        guarded([&] { Status st; t_->commit(&st); });
+        watched(*line_, false, [&] { Status st; t_->commit(&st); });
         t_ = nullptr;
     }
     void rollback() override
     {
-        guarded([&] { Status st; t_->rollback(&st); });
+        watched(*line_, false, [&] { Status st; t_->rollback(&st); });
         t_ = nullptr;
     }
+    bool writes() const { return writes_; }
     bool isActive() const override { return t_ != nullptr; }
     ITransaction* raw() const
     {
@@ -300,12 +359,14 @@ public:
     }
 
 private:
+    std::shared_ptr<Line> line_;
     ITransaction* t_;
+    bool writes_;
 };
 
-ITransaction* rawOf(Engine::Transaction& t)
+FbTransaction& fbOf(Engine::Transaction& t)
 {
-    return static_cast<FbTransaction&>(t).raw();
+    return static_cast<FbTransaction&>(t);
 }
 
 // Reads a text blob (metadata such as default values are kept in blobs).
@@ -539,23 +600,20 @@ struct Message {
 
 class FbCursor final : public Engine::Cursor {
 public:
-    FbCursor(IResultSet* rs, Message& out, IAttachment* att, ITransaction* tra) : rs_(rs), out_(out), att_(att), tra_(tra) {}
+    FbCursor(std::shared_ptr<Line> line, IResultSet* rs, Message& out, ITransaction* tra, bool writes)
+        : line_(std::move(line)), rs_(rs), out_(out), att_(line_->att), tra_(tra), writes_(writes)
+    {
+    }
     ~FbCursor() override
     {
-        if (rs_) {
-            try {
-                Status st;
-                rs_->close(&st);
-            } catch (const FbException&) {
-                rs_->release();
-            }
-        }
+        if (rs_)
+            endQuietly(*line_, rs_, [](IResultSet* o, ThrowStatusWrapper* st) { o->close(st); });
     }
     bool fetch(std::vector<QVariant>& row) override
     {
         if (!rs_)
             return false;
-        return guarded([&] {
+        return watched(*line_, writes_, [&] {
             Status st;
             if (rs_->fetchNext(&st, out_.buffer.data()) != IStatus::RESULT_OK)
                 return false;
@@ -571,19 +629,26 @@ public:
             return;
         IResultSet* rs = rs_;
         rs_ = nullptr;
-        guarded([&] { Status st; rs->close(&st); });
+        try {
+            watched(*line_, false, [&] { Status st; rs->close(&st); });
+        } catch (const Error&) {
+            rs->release();
+            throw;
+        }
     }
 
 private:
+    std::shared_ptr<Line> line_;
     IResultSet* rs_;
     Message& out_;
     IAttachment* att_;
     ITransaction* tra_;
+    bool writes_;
 };
 
 class FbStatement final : public Engine::Statement {
 public:
-    FbStatement(IAttachment* att, IStatement* stmt) : att_(att), stmt_(stmt)
+    FbStatement(std::shared_ptr<Line> line, IStatement* stmt) : line_(std::move(line)), att_(line_->att), stmt_(stmt)
     {
         Status st;
         in_.reset(stmt_->getInputMetadata(&st));
@@ -595,12 +660,7 @@ public:
     }
     ~FbStatement() override
     {
-        try {
-            Status st;
-            stmt_->free(&st);
-        } catch (const FbException&) {
-            stmt_->release();
-        }
+        endQuietly(*line_, stmt_, [](IStatement* o, ThrowStatusWrapper* st) { o->free(st); });
     }
     const std::vector<Engine::Column>& inputs() const override { return inputs_; }
     const std::vector<Engine::Column>& outputs() const override { return outputs_; }
@@ -608,20 +668,22 @@ public:
 
     std::unique_ptr<Engine::Cursor> openCursor(Engine::Transaction& transaction, const std::vector<QVariant>& params) override
     {
-        ITransaction* tra = rawOf(transaction);
-        bind(params, tra);
-        return guarded([&] {
+        FbTransaction& fb = fbOf(transaction);
+        ITransaction* tra = fb.raw();
+        return watched(*line_, fb.writes(), [&] {
+            bind(params, tra);
             Status st;
             IResultSet* rs = stmt_->openCursor(&st, tra, in_.meta, in_.buffer.data(), out_.meta, 0);
-            return std::make_unique<FbCursor>(rs, out_, att_, tra);
+            return std::make_unique<FbCursor>(line_, rs, out_, tra, fb.writes());
         });
     }
 
     std::vector<QVariant> execute(Engine::Transaction& transaction, const std::vector<QVariant>& params) override
     {
-        ITransaction* tra = rawOf(transaction);
-        bind(params, tra);
-        return guarded([&] {
+        FbTransaction& fb = fbOf(transaction);
+        ITransaction* tra = fb.raw();
+        return watched(*line_, fb.writes(), [&] {
+            bind(params, tra);
             Status st;
             stmt_->execute(&st, tra, in_.meta, in_.buffer.data(), out_.meta, out_.buffer.data());
             std::vector<QVariant> row;
@@ -633,7 +695,7 @@ public:
 
     quint64 affectedRows() override
     {
-        return guarded([&] { Status st; return quint64(stmt_->getAffectedRecords(&st)); });
+        return watched(*line_, false, [&] { Status st; return quint64(stmt_->getAffectedRecords(&st)); });
     }
 
 private:
@@ -645,6 +707,7 @@ private:
         }
     }
 
+    std::shared_ptr<Line> line_;
     IAttachment* att_;
     IStatement* stmt_;
     Message in_;
@@ -656,22 +719,16 @@ private:
 
 class FbAttachment final : public Engine::Attachment {
 public:
-    explicit FbAttachment(IAttachment* att) : att_(att) {}
+    explicit FbAttachment(std::shared_ptr<Line> line) : line_(std::move(line)) {}
     ~FbAttachment() override
     {
-        if (att_) {
-            try {
-                Status st;
-                att_->detach(&st);
-            } catch (const FbException&) {
-                att_->release();
-            }
-        }
+        if (line_->att)
+            endQuietly(*line_, line_->att, [](IAttachment* o, ThrowStatusWrapper* st) { o->detach(st); });
     }
 
     std::unique_ptr<Engine::Transaction> begin(Engine::TransactionMode mode) override
     {
-        return guarded([&] {
+        return watched(*line_, false, [&] {
             Status st;
             IXpbBuilder* tpb = master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
             if (mode == Engine::TransactionMode::Browse) {
@@ -686,35 +743,40 @@ public:
                 tpb->insertTag(&st, isc_tpb_wait);
                 tpb->insertInt(&st, isc_tpb_lock_timeout, lockTimeoutSeconds);
             }
-            ITransaction* t = att_->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+            ITransaction* t = line_->att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
             tpb->dispose();
-            return std::make_unique<FbTransaction>(t);
+            return std::make_unique<FbTransaction>(line_, t, mode == Engine::TransactionMode::Write);
         });
     }
 
     std::unique_ptr<Engine::Statement> prepare(Engine::Transaction& transaction, const QString& sql) override
     {
-        ITransaction* tra = rawOf(transaction);
-        return guarded([&] {
+        ITransaction* tra = fbOf(transaction).raw();
+        return watched(*line_, false, [&] {
             Status st;
             const QByteArray text = sql.toUtf8();
-            IStatement* stmt = att_->prepare(&st, tra, 0, text.constData(), SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
-            return std::make_unique<FbStatement>(att_, stmt);
+            IStatement* stmt = line_->att->prepare(&st, tra, 0, text.constData(), SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
+            return std::make_unique<FbStatement>(line_, stmt);
         });
     }
 
+    // Leaving a cut line needs no answer from the server, so that the program still closes.
     void detach() override
     {
-        if (!att_)
+        if (!line_->att)
             return;
+        if (line_->cut) {
+            line_->att->release();
+            line_->att = nullptr;
+            return;
+        }
         // Detaching releases the attachment; a refused detach leaves it to the destructor.
-        guarded([&] { Status st; att_->detach(&st); });
-        att_ = nullptr;
+        watched(*line_, false, [&] { Status st; line_->att->detach(&st); });
+        line_->att = nullptr;
     }
 
 private:
-    static constexpr int lockTimeoutSeconds = 10;
-    IAttachment* att_;
+    std::shared_ptr<Line> line_;
 };
 
 // A parameter buffer, disposed of however its use ends.
@@ -819,6 +881,11 @@ private:
             if (!params.password.isEmpty())
                 dpb->insertString(&st, isc_dpb_password, params.password.toUtf8().constData());
             dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+            const bool remote = !params.server().isEmpty();
+            if (remote)
+                dpb->insertInt(&st, isc_dpb_connect_timeout, params.replySeconds);
+            if (!params.wireCrypt.isEmpty())
+                dpb->insertString(&st, isc_dpb_config, ("WireCrypt = " + params.wireCrypt).toUtf8().constData());
             if (create) {
                 dpb->insertInt(&st, isc_dpb_page_size, 8192);
                 dpb->insertString(&st, isc_dpb_set_db_charset, "UTF8");
@@ -837,7 +904,11 @@ private:
             }
             dpb->dispose();
             provider->release();
-            return std::make_unique<FbAttachment>(att);
+            auto line = std::make_shared<Line>();
+            line->att = att;
+            line->remote = remote;
+            line->replyLimit = std::chrono::seconds(params.replySeconds);
+            return std::make_unique<FbAttachment>(line);
         });
     }
 };

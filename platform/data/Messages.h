@@ -66,6 +66,7 @@ inline const QString valueRefused = QStringLiteral("Valeur refusée par la base 
 inline const QString statementRefused = QStringLiteral("Requête refusée par la base de données : %1");
 inline const QString diskFull = QStringLiteral("Le disque de la base de données est plein : rien n'a été enregistré. Libérez de la place sur ce disque, puis enregistrez de nouveau");
 inline const QString connectionLost = QStringLiteral("La connexion à la base de données est perdue");
+inline const QString serverNotAnswering = QStringLiteral("Le serveur de la base de données ne répond plus : l'opération est abandonnée et la connexion coupée ; rouvrez le programme quand le serveur répondra de nouveau");
 inline const QString badParameter = QStringLiteral("Valeur '%1' invalide pour le paramètre %2");
 inline const QString textParameterTooLong = QStringLiteral("Le texte '%1' dépasse %2 caractères");
 

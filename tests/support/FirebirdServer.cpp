@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -295,10 +296,30 @@ void FirebirdServer::start()
     }
 }
 
+void FirebirdServer::kill()
+{
+    thaw();
+    process_.kill();
+    process_.waitForFinished(killTimeoutMs);
+}
+
+void FirebirdServer::freeze()
+{
+    if (process_.state() != QProcess::NotRunning)
+        ::kill(pid_t(process_.processId()), SIGSTOP);
+}
+
+void FirebirdServer::thaw()
+{
+    if (process_.state() != QProcess::NotRunning)
+        ::kill(pid_t(process_.processId()), SIGCONT);
+}
+
 void FirebirdServer::stop()
 {
     if (process_.state() == QProcess::NotRunning)
         return;
+    thaw();
     // SIGTERM lets the server close its databases cleanly, but now and then
     // its shutdown never ends; a test's databases are thrown away anyway.
     process_.terminate();

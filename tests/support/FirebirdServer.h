@@ -31,9 +31,16 @@ public:
     // Where tests create their databases; the server can write there.
     QString folder() const;
 
+    // Stops the server as a power cut would, and starts it again on the same port.
+    void kill();
+    void start();
+    // Freezes the server process (SIGSTOP), as a machine that stops answering: connections
+    // stay open, nothing answers them. thaw() lets it go on.
+    void freeze();
+    void thaw();
+
 private:
     void createSecurityDatabase() const;
-    void start();
     void stop();
     [[noreturn]] void fail(const QString& what);
 

@@ -1,0 +1,185 @@
+#include "Au_compta.h"
+#include "Cu_ecriture.h"
+#include "Cu_mouvement.h"
+#include "Fu_ecriture.h"
+
+#include "data/AliasSettings.h"
+#include "data/Connection.h"
+#include "data/Dataset.h"
+#include "data/Error.h"
+#include "data/Field.h"
+#include "data/Messages.h"
+#include "support/EnvironmentGuard.h"
+#include "support/FirebirdServer.h"
+#include "support/TestDatabase.h"
+#include "ui/ScriptedDialogs.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+
+using testsupport::rowsOf;
+
+namespace {
+
+// Books on a private server, which the desks reach by the alias "IBCompta": desks in
+// processes of their own (the entry desk helper) and the test's own program.
+class DeuxBureaux : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        env.set("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")));
+        env.set("XDG_DATA_HOME", home.filePath(QStringLiteral("data")));
+        env.unset("ISC_USER");
+        env.unset("ISC_PASSWORD");
+        const QString url = server.databaseUrl(QDir(server.folder()).filePath(QStringLiteral("compta.fdb")));
+        livres.setDatabaseName(QStringLiteral("lecture"));
+        livres.setParams({url, server.user(), server.password()});
+        livres.create(testsupport::TestDatabase::sourceText(QStringLiteral("compta/schema.sql")));
+        for (const char* compte : {"('411', 'Clients', 1)", "('445', 'TVA', 2)", "('512', 'Banque', 1)",
+                                   "('606', 'Achats', 3)", "('706', 'Prestations', 4)"})
+            livres.execute(QStringLiteral("insert into compte values %1").arg(QLatin1String(compte)));
+        data::AliasSettings::write(QStringLiteral("IBCompta"), {url, server.user(), server.password()});
+    }
+
+    std::unique_ptr<QProcess> bureau(const QStringList& arguments)
+    {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QStringLiteral(BUREAU_SAISIE), arguments);
+        return p;
+    }
+
+    static void attendre(QProcess& p)
+    {
+        ASSERT_TRUE(p.waitForFinished(300000)) << p.errorString().toStdString();
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+    }
+
+    QString valeur(const QString& sql) { return rowsOf(livres, sql).value(0); }
+
+    const testsupport::FirebirdServer server;
+    const QTemporaryDir home;
+    testsupport::EnvironmentGuard env;
+    data::Connection livres;
+};
+
+// The test's own desk, with its entry window as the menu opens it.
+class BureauDuTest {
+public:
+    BureauDuTest()
+    {
+        A_compta = ui::DataModule::create<TA_compta>(nullptr);
+        F_ecriture = ui::Form::create<TF_ecriture>(nullptr);
+        A_compta->ecritures();
+    }
+    ~BureauDuTest()
+    {
+        F_ecriture->free();
+        A_compta->free();
+        F_ecriture = nullptr;
+        A_compta = nullptr;
+    }
+    data::Dataset& ecritures() { return *F_ecriture->ecriture->ensembleCourant(); }
+    data::Dataset& mouvements() { return *F_ecriture->mouvement->ensembleCourant(); }
+    QStringList libelles()
+    {
+        QStringList vus;
+        for (ecritures().first(); !ecritures().eof(); ecritures().next())
+            vus << ecritures().fieldByName(QStringLiteral("LIBELLEECR")).asString();
+        return vus;
+    }
+
+    ui::ScriptedDialogs dialogs;
+};
+
+} // namespace
+
+TEST_F(DeuxBureaux, MilleEcrituresParBureauEnMemeTempsSansPerteNiDoublonEtEquilibrees)
+{
+    constexpr int parBureau = 1000;
+    QElapsedTimer chrono;
+    chrono.start();
+    auto premier = bureau({QString::number(parBureau), QStringLiteral("A")});
+    auto second = bureau({QString::number(parBureau), QStringLiteral("B")});
+    attendre(*premier);
+    attendre(*second);
+    std::cout << "2 bureaux x " << parBureau << " écritures : " << chrono.elapsed() << " ms\n";
+
+    EXPECT_EQ(valeur("select count(*) from ecriture"), QString::number(2 * parBureau));
+    EXPECT_EQ(valeur("select count(distinct numecr) from ecriture"), QString::number(2 * parBureau));
+    EXPECT_EQ(rowsOf(livres, QStringLiteral("select substring(libelleecr from 1 for 1), count(distinct libelleecr)"
+                                            " from ecriture group by 1 order by 1")),
+              QStringList({QStringLiteral("A|%1").arg(parBureau), QStringLiteral("B|%1").arg(parBureau)}));
+    EXPECT_EQ(valeur("select count(*) from mouvement"), QString::number(5 * parBureau));
+    // Every entry has its lines, and they balance to the ten-thousandth.
+    EXPECT_EQ(valeur("select count(*) from ecriture e where"
+                     " (select count(*) from mouvement m where m.numecr = e.numecr) < 2"
+                     " or (select sum(dixmilliemes(debit)) - sum(dixmilliemes(credit)) from mouvement m"
+                     " where m.numecr = e.numecr) <> 0"),
+              "0");
+    // The totals the books keep are those of the movements, account by account.
+    EXPECT_EQ(rowsOf(livres, QStringLiteral(
+                                 "select m.numcpte, iif(m.d = t.d and m.c = t.c and m.n = t.n, 'juste', 'faux')"
+                                 " from (select numcpte, sum(dixmilliemes(debit)) d, sum(dixmilliemes(credit)) c, count(*) n"
+                                 " from mouvement group by numcpte) m"
+                                 " full join (select numcpte, sum(debit) d, sum(credit) c, sum(mouvements) n"
+                                 " from totalcompte group by numcpte) t on t.numcpte = m.numcpte order by 1")),
+              QStringList({"411|juste", "445|juste", "512|juste", "606|juste", "706|juste"}));
+}
+
+TEST_F(DeuxBureaux, ChaqueBureauVoitALaFenetreSuivanteCeQueLAutreAPoste)
+{
+    BureauDuTest moi;
+    ASSERT_TRUE(moi.libelles().isEmpty());
+    attendre(*bureau({QStringLiteral("2"), QStringLiteral("Autre")}));
+    // Until the window is opened again, it shows the books as they were.
+    EXPECT_TRUE(moi.libelles().isEmpty());
+    A_compta->ecritures();
+    EXPECT_EQ(moi.libelles(), QStringList({"Autre 0", "Autre 1"}));
+    moi.ecritures().first();
+    EXPECT_EQ(moi.mouvements().recordCount(), 3);
+
+    // And the other way: what this desk posts, a desk opening afterwards sees and adds to.
+    moi.ecritures().append();
+    moi.ecritures().fieldByName(QStringLiteral("LIBELLEECR")).setText(QStringLiteral("Moi"));
+    moi.ecritures().post();
+    attendre(*bureau({QStringLiteral("1"), QStringLiteral("Encore")}));
+    A_compta->ecritures();
+    EXPECT_EQ(moi.libelles(), QStringList({"Autre 0", "Autre 1", "Moi", "Encore 0"}));
+    EXPECT_TRUE(moi.dialogs.shown.isEmpty()) << moi.dialogs.shown.join('\n').toStdString();
+}
+
+TEST_F(DeuxBureaux, LeRegroupementDUnBureauPendantQueLAutreSaisitSeVoitAuRafraichissement)
+{
+    attendre(*bureau({QStringLiteral("4"), QStringLiteral("Exercice")}));
+    BureauDuTest moi;
+    moi.ecritures().first();
+    moi.mouvements().first();
+    moi.mouvements().edit();
+    moi.mouvements().fieldByName(QStringLiteral("DEBIT")).setValue(9.5);
+
+    attendre(*bureau({QStringLiteral("regroupement"), QString()}));
+
+    // The line in edit goes in or is refused in French; the desk goes on either way.
+    try {
+        moi.mouvements().post();
+    } catch (const data::Error& e) {
+        EXPECT_TRUE(e.message() == data::msg::recordChangedElsewhere || e.message() == data::msg::lockConflict)
+            << e.message().toStdString();
+        moi.mouvements().cancel();
+    }
+    A_compta->ecritures();
+    const QStringList vus = moi.libelles();
+    EXPECT_EQ(vus.size(), 6) << vus.join('|').toStdString();
+    EXPECT_TRUE(vus.contains(QStringLiteral("Regroupement charges"))) << vus.join('|').toStdString();
+    EXPECT_EQ(valeur("select count(*) from regroupement"), "2");
+    EXPECT_TRUE(moi.dialogs.shown.isEmpty()) << moi.dialogs.shown.join('\n').toStdString();
+}
