@@ -155,6 +155,8 @@ void Connection::attach(const Engine::ConnectParams& params, const QString& show
             throw again(msg::databaseFileMissing.arg(shownName, params.database));
         if (e.kind() == Error::Kind::Login)
             throw again(msg::loginRefused.arg(shownName));
+        if (e.kind() == Error::Kind::Encryption)
+            throw again(msg::encryptionMismatch.arg(shownName));
         if (e.kind() == Error::Kind::Unreachable)
             throw again(msg::serverUnreachable.arg(shownName, e.engineText()));
         if (e.kind() == Error::Kind::InUse)

@@ -114,6 +114,8 @@ bool has(const StatusReading& r, long code)
     const bool noSuchFile = r.unixErrno == ENOENT || r.text.endsWith(QLatin1String("\n-No such file or directory"));
     if (has(r, isc_login))
         kind = Error::Kind::Login;
+    else if (has(r, isc_wirecrypt_incompatible) || has(r, isc_miss_wirecrypt))
+        kind = Error::Kind::Encryption;
     else if (has(r, isc_network_error) || has(r, isc_unavailable))
         kind = Error::Kind::Unreachable;
     else if (fileError && noSuchFile)

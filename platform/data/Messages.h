@@ -74,6 +74,7 @@ inline const QString textParameterTooLong = QStringLiteral("Le texte '%1' dépas
 inline const QString aliasNotConfigured = QStringLiteral("Base de données '%1' non configurée : ajoutez-la au fichier %2");
 inline const QString databaseFileMissing = QStringLiteral("Base de données '%1' : le fichier %2 est introuvable");
 inline const QString serverUnreachable = QStringLiteral("Base de données '%1' : le serveur est injoignable (%2)");
+inline const QString encryptionMismatch = QStringLiteral("Base de données '%1' : le serveur et ce poste ne s'accordent pas sur le chiffrement de la connexion (réglage WireCrypt)");
 inline const QString loginRefused = QStringLiteral("Base de données '%1' : nom d'utilisateur ou mot de passe refusé");
 inline const QString databaseInUse = QStringLiteral("Base de données '%1' : le fichier est déjà ouvert par un autre programme");
 inline const QString cannotOpenDatabase = QStringLiteral("Base de données '%1' : ouverture impossible (%2)");

@@ -153,6 +153,50 @@ TEST_F(ServerModeTest, TableOpenedInATransactionKeepsItsRowsAfterCommit)
               QStringList({"Ventes"}));
 }
 
+TEST_F(ServerModeTest, AnEntryTheOtherDeskChangedOrDeletedMeanwhileIsNeitherWrittenOverNorDeleted)
+{
+    const struct {
+        const char* what;
+        const char* otherDesk;
+        bool removeIt;  // else edit and post it
+        const char* after;
+    } cases[] = {
+        {"edit after a change", "update ecriture set libelleecr = 'Vente comptant' where numecr = 1", false, "1|Vente comptant"},
+        {"delete after a change", "update ecriture set libelleecr = 'Vente comptant' where numecr = 1", true, "1|Vente comptant"},
+        {"edit after a delete", "delete from ecriture where numecr = 1", false, ""},
+        {"delete after a delete", "delete from ecriture where numecr = 1", true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        books.execute(QStringLiteral("delete from ecriture"));
+        books.execute(QStringLiteral("insert into ecriture values (1, '2024-01-10', 'Vente')"));
+        Table ecritures;
+        ecritures.setDatabaseName(QStringLiteral("maBase"));
+        ecritures.setTableName(QStringLiteral("ECRITURE"));
+        ecritures.open();
+        reader.execute(QString::fromLatin1(c.otherDesk));
+
+        QString error;
+        try {
+            if (c.removeIt) {
+                ecritures.remove();
+            } else {
+                ecritures.edit();
+                ecritures.fieldByName(QStringLiteral("LIBELLEECR")).setText(QStringLiteral("Vente à crédit"));
+                ecritures.post();
+            }
+        } catch (const data::Error& e) {
+            error = e.message();
+        }
+        EXPECT_EQ(error, data::msg::recordChangedElsewhere);
+        EXPECT_EQ(rowsOf(reader, QStringLiteral("select numecr, libelleecr from ecriture")),
+                  *c.after ? QStringList{QString::fromUtf8(c.after)} : QStringList());
+        if (!c.removeIt) {
+            EXPECT_EQ(ecritures.state(), data::Dataset::State::Edit);
+        }
+    }
+}
+
 TEST_F(ServerModeTest, AliasFileLeadsToTheServerWithItsCredentials)
 {
     const QTemporaryDir home;
@@ -208,6 +252,46 @@ TEST_F(ServerModeTest, CredentialsFromTheEnvironmentWinOverTheAliasFile)
         } catch (const data::Error& e) {
             EXPECT_FALSE(c.opens) << e.message().toStdString();
             EXPECT_EQ(e.message(), data::msg::loginRefused.arg(QStringLiteral("IBCompta")));
+        }
+    }
+}
+
+TEST(WireEncryption, AServerThatRequiresItIsReachedEncryptedAndAnUnencryptedDeskIsRefusedInFrench)
+{
+    const testsupport::FirebirdServer server(QStringLiteral("Required"));
+    const QString url = server.databaseUrl(QDir(server.folder()).filePath(QStringLiteral("compta.fdb")));
+    Connection books;
+    books.setDatabaseName(QStringLiteral("maBase"));
+    books.setParams({url, server.user(), server.password()});
+    books.create(TestDatabase::sourceText(QStringLiteral("compta/schema.sql")));
+
+    struct Case {
+        const char* clientSetting;
+        QString error;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"Required", {}},
+        {"Enabled", {}},
+        {"Disabled", data::msg::encryptionMismatch.arg(url)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clientSetting);
+        Connection desk;
+        desk.setDatabaseName(QStringLiteral("bureau"));
+        data::Engine::ConnectParams params{url, server.user(), server.password()};
+        params.wireCrypt = QString::fromLatin1(c.clientSetting);
+        desk.setParams(params);
+        QString error;
+        try {
+            desk.open();
+        } catch (const data::Error& e) {
+            error = e.message();
+        }
+        EXPECT_EQ(error, c.error);
+        if (desk.isOpen()) {
+            EXPECT_EQ(rowsOf(desk, QStringLiteral("select rdb$get_context('SYSTEM', 'WIRE_ENCRYPTED') from rdb$database")),
+                      QStringList{"TRUE"});
         }
     }
 }

@@ -181,7 +181,7 @@ bool loopbackPortOpen(int port)
     return open;
 }
 
-FirebirdServer::FirebirdServer()
+FirebirdServer::FirebirdServer(const QString& wireCrypt)
     : root_(QDir::temp().filePath(QStringLiteral("firebird-test-XXXXXX")))
 {
     if (!root_.isValid())
@@ -209,10 +209,10 @@ FirebirdServer::FirebirdServer()
                              "SecurityDatabase = %2\n"
                              "AuthServer = Srp\n"
                              "UserManager = Srp\n"
-                             "WireCrypt = Enabled\n"
-                             "TempDirectories = %3\n")
+                             "WireCrypt = %3\n"
+                             "TempDirectories = %4\n")
                   .arg(port_)
-                  .arg(root.filePath(QStringLiteral("security3.fdb")),
+                  .arg(root.filePath(QStringLiteral("security3.fdb")), wireCrypt,
                        root.filePath(QStringLiteral("tmp"))));
     // Present but empty: no alias may lead this server to another database.
     writeFile(root.filePath(QStringLiteral("databases.conf")), {});

@@ -15,8 +15,9 @@ namespace testsupport {
 class FirebirdServer {
 public:
     // Starts the server and waits until its port accepts connections; throws
-    // std::runtime_error with the server's output and log when it cannot.
-    FirebirdServer();
+    // std::runtime_error with the server's output and log when it cannot. wireCrypt is
+    // the server's WireCrypt setting: Enabled, Required or Disabled.
+    explicit FirebirdServer(const QString& wireCrypt = QStringLiteral("Enabled"));
     ~FirebirdServer();
 
     FirebirdServer(const FirebirdServer&) = delete;
