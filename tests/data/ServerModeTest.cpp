@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -294,4 +296,53 @@ TEST(WireEncryption, AServerThatRequiresItIsReachedEncryptedAndAnUnencryptedDesk
                       QStringList{"TRUE"});
         }
     }
+}
+
+// The README's steps for books on a server, followed as a user types them: the database
+// made and filled by isql with the credentials in the environment, then the alias.
+TEST(BooksOnAServer, MadeByIsqlFromTheScriptsAndReachedThroughTheAlias)
+{
+    const testsupport::FirebirdServer server(QStringLiteral("Required"));
+    const QString url = server.databaseUrl(QDir(server.folder()).filePath(QStringLiteral("compta.fdb")));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ISC_USER"), server.user());
+    environment.insert(QStringLiteral("ISC_PASSWORD"), server.password());
+    const auto isql = [&](const QStringList& arguments, const QString& input) {
+        QProcess p;
+        p.setProcessEnvironment(environment);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStandardPaths::findExecutable(QStringLiteral("isql-fb")), arguments);
+        p.write(input.toUtf8());
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+    };
+    isql({QStringLiteral("-q")},
+         QStringLiteral("create database '%1' default character set utf8;\n").arg(url));
+    for (const char* script : {"compta/schema.sql", "compta/planComptable.sql"})
+        isql({QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-i"),
+              QStringLiteral(PROJECT_SOURCE_DIR "/") + QLatin1String(script), url},
+             {});
+
+    const QTemporaryDir home;
+    EnvironmentGuard env;
+    env.set("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")));
+    env.unset("ISC_USER");
+    env.unset("ISC_PASSWORD");
+    AliasSettings::Entry entry{url, server.user(), server.password()};
+    entry.wireCrypt = QStringLiteral("Required");
+    AliasSettings::write(QStringLiteral("IBCompta"), entry);
+    // Mode 0600: the password is for its owner only.
+    EXPECT_EQ(QFileInfo(AliasSettings::filePath()).permissions()
+                  & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                     | QFileDevice::WriteOther | QFileDevice::ExeOther),
+              QFileDevice::Permissions());
+
+    Connection desk;
+    desk.setAliasName(QStringLiteral("IBCompta"));
+    desk.setDatabaseName(QStringLiteral("bureau"));
+    desk.open();
+    EXPECT_EQ(rowsOf(desk, QStringLiteral("select rdb$get_context('SYSTEM', 'WIRE_ENCRYPTED'), "
+                                          "(select intitulecpte from compte where numcpte = '512') from rdb$database")),
+              QStringList{"TRUE|Banque"});
 }
