@@ -5,6 +5,7 @@
 #include "Cu_mouvement.h"
 
 #include "data/Dataset.h"
+#include "data/FrenchFormat.h"
 #include "data/Messages.h"
 #include "support/CaseName.h"
 #include "support/HostileText.h"
@@ -140,7 +141,9 @@ const Saisie saisies[] = {
      "1|606|12345.67|0"},
     {"spaces that group no thousands", Fiche::Mouvement, "dbe_debitMvt", "10 00,00",
      data::msg::notANumber.arg("10 00,00", "DEBIT"), "1000", "1|606|1000|0"},
-    {"25 digits", Fiche::Mouvement, "dbe_debitMvt", vingtCinqChiffres, "Montant", "1", "1|606|1|0"},
+    {"25 digits", Fiche::Mouvement, "dbe_debitMvt", vingtCinqChiffres,
+     data::FrenchFormat::formatDecimal(1234567890123456789012345.0) + " est hors des limites du champ 'DEBIT'", "1",
+     "1|606|1|0"},
     {"a negative debit", Fiche::Mouvement, "dbe_debitMvt", "-50",
      QStringLiteral("Un débit ne peut être négatif : portez 50 au crédit"), "50", "1|606|50|0"},
     {"a negative credit", Fiche::Mouvement, "dbe_creditMvt", "-0,5",

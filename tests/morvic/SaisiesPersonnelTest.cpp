@@ -54,7 +54,7 @@ const QString emoji = QStringLiteral("\U0001F642");
 
 const Saisie saisies[] = {
     {"a salary beyond what its column holds", true, "dbe_salaire", "3000000000",
-     data::msg::integerOutOfRange.arg(3000000000LL).arg("SALAIRE").arg(-2147483648LL).arg(2147483647),
+     data::msg::outOfRange.arg("3000000000", "SALAIRE", "-2147483648", "2147483647"),
      "2147483647", "007|Lefevre|2147483647|null"},
     {"a salary with cents", true, "dbe_salaire", "2500,50", data::msg::notAnInteger.arg("2500,50", "SALAIRE"), "2500",
      "007|Lefevre|2500|null"},
