@@ -1,5 +1,7 @@
 #include "Cu_controleur.h"
 
+#include "LiaisonRequete.h"
+
 #include "data/DataSource.h"
 #include "data/Query.h"
 #include "data/Table.h"
@@ -157,45 +159,10 @@ void TC_controleur::synchroniserRequete(data::DataSource* maitre, const QString&
         annulerSynchro();
     requete.close();
 
-    int ligneFrom = 0;
-    int ligneWhere = -1;
-    for (int i = 0; i < requete.lineCount(); ++i) {
-        const QString ligne = requete.line(i);
-        if (ligne.contains(QStringLiteral("from")))
-            ligneFrom = i;
-        if (ligne.contains(QStringLiteral("where"))) {
-            ligneWhere = i;
-            break;
-        }
-    }
-
-    // Detail and master names are paired by position: codeSce=:code and …
-    QString detail = champsDetail;
-    QString maitres = champsMaitre;
-    QString condition;
-    while (detail.contains(QLatin1Char(';'))) {
-        const QString d = detail.left(detail.indexOf(QLatin1Char(';')));
-        const QString m = maitres.left(maitres.indexOf(QLatin1Char(';')));
-        detail.remove(0, d.size() + 1);
-        maitres.remove(0, m.size() + 1);
-        condition += d + QStringLiteral("=:") + m + QStringLiteral(" and ");
-    }
-    condition += detail + QStringLiteral("=:") + maitres;
-
-    if (ligneWhere >= 0) {
-        const QString ligne = requete.line(ligneWhere);
-        const qsizetype position = ligne.indexOf(QStringLiteral("where"));
-        // "where" and the one separator after it make way for the new condition line.
-        const QString avant = ligne.left(position);
-        const QString apres = ligne.mid(position + 6);
-        requete.setLine(ligneWhere, avant);
-        requete.insertLine(ligneWhere + 1, QStringLiteral("where ") + condition);
-        requete.insertLine(ligneWhere + 2, QStringLiteral("and ") + apres);
-        requete.setTag(1);
-    } else {
-        requete.insertLine(ligneFrom + 1, QStringLiteral("where ") + condition);
-        requete.setTag(2);
-    }
+    QStringList lignes = requete.sql();
+    const LiaisonRequete::Forme forme = LiaisonRequete::lier(lignes, champsMaitre, champsDetail);
+    requete.setSql(lignes);
+    requete.setTag(forme);
     requete.setMasterSource(maitre);
     requete.prepare();
     requete.open();
@@ -214,20 +181,13 @@ void TC_controleur::annulerSynchro()
     }
     data::Query& requete = *requeteCourante;
     const int tag = requete.tag();
-    if (tag != 1 && tag != 2)
+    if (tag != LiaisonRequete::WherePartage && tag != LiaisonRequete::WhereAjoute)
         return;
     requete.close();
     requete.setMasterSource(nullptr);
-    int a = -1;
-    for (int i = 0; i < requete.lineCount() && a < 0; ++i)
-        if (requete.line(i).contains(QStringLiteral("where")))
-            a = i;
-    // Without its "where" line the text was edited elsewhere: it is left as it is.
-    if (a >= 0) {
-        if (tag == 1 && a + 1 < requete.lineCount())
-            requete.setLine(a + 1, QStringLiteral("where ") + requete.line(a + 1).mid(4));
-        requete.deleteLine(a);
-    }
+    QStringList lignes = requete.sql();
+    LiaisonRequete::delier(lignes, LiaisonRequete::Forme(tag));
+    requete.setSql(lignes);
     requete.setTag(0);
     requete.open();
 }

@@ -23,6 +23,36 @@ data::Error syntaxError(const QString& text)
     return data::Error(QStringLiteral("Expression incorrecte : %1").arg(text));
 }
 
+// Whole numbers and sums stay exact: a result beyond 64 bits is refused, not wrapped.
+[[noreturn]] void overflow()
+{
+    throw data::Error(QStringLiteral("Dépassement de capacité dans une expression"));
+}
+
+qint64 checkedAdd(qint64 x, qint64 y)
+{
+    qint64 r = 0;
+    if (__builtin_add_overflow(x, y, &r))
+        overflow();
+    return r;
+}
+
+qint64 checkedSubtract(qint64 x, qint64 y)
+{
+    qint64 r = 0;
+    if (__builtin_sub_overflow(x, y, &r))
+        overflow();
+    return r;
+}
+
+qint64 checkedMultiply(qint64 x, qint64 y)
+{
+    qint64 r = 0;
+    if (__builtin_mul_overflow(x, y, &r))
+        overflow();
+    return r;
+}
+
 } // namespace
 
 ExpressionProgram::ExpressionProgram(const QString& text, const Report& report) : text_(text), report_(report)
@@ -50,7 +80,7 @@ QVariant ExpressionProgram::Sum::value() const
 {
     if (!isReal)
         return whole;
-    return double(whole * 10000 + tenThousandths) / 10000.0;
+    return double(checkedAdd(checkedMultiply(whole, 10000), tenThousandths)) / 10000.0;
 }
 
 void ExpressionProgram::Sum::add(const QVariant& v)
@@ -58,11 +88,15 @@ void ExpressionProgram::Sum::add(const QVariant& v)
     if (v.isNull())
         return;
     if (report::isWhole(v)) {
-        whole += v.toLongLong();
+        whole = checkedAdd(whole, v.toLongLong());
         return;
     }
     isReal = true;
-    tenThousandths += std::llround(v.toDouble() * 10000.0);
+    // Also refuses what is no number at all (NaN): it fails both comparisons.
+    const double scaled = std::round(v.toDouble() * 10000.0);
+    if (!(scaled > -9.2e18 && scaled < 9.2e18))
+        overflow();
+    tenThousandths = checkedAdd(tenThousandths, qint64(scaled));
 }
 
 // Parsed once into a tree of closures.
@@ -107,10 +141,21 @@ private:
             throw syntaxError(text_);
     }
 
+    // Each operator, parenthesis and call nests the parser and the evaluation one level
+    // deeper: beyond this many the expression is refused rather than exhaust the stack.
+    static constexpr int mostOperations = 1000;
+
+    void operation()
+    {
+        if (++operations_ > mostOperations)
+            throw data::Error(QStringLiteral("Expression trop longue : plus de %1 opérations ou parenthèses").arg(mostOperations));
+    }
+
     Eval parseOr()
     {
         Eval left = parseAnd();
         while (take(QStringLiteral("or"))) {
+            operation();
             Eval right = parseAnd();
             left = [left, right] { return QVariant(left().toBool() || right().toBool()); };
         }
@@ -120,6 +165,7 @@ private:
     {
         Eval left = parseNot();
         while (take(QStringLiteral("and"))) {
+            operation();
             Eval right = parseNot();
             left = [left, right] { return QVariant(left().toBool() && right().toBool()); };
         }
@@ -128,6 +174,7 @@ private:
     Eval parseNot()
     {
         if (take(QStringLiteral("not"))) {
+            operation();
             Eval operand = parseNot();
             return [operand] { return QVariant(!operand().toBool()); };
         }
@@ -142,6 +189,7 @@ private:
         for (const QString& op : operators) {
             if (!take(op))
                 continue;
+            operation();
             Eval right = parseSum();
             return [left, right, op] {
                 const int c = compare(left(), right());
@@ -179,9 +227,11 @@ private:
         Eval left = parseProduct();
         for (;;) {
             if (take(QStringLiteral("+"))) {
+                operation();
                 Eval right = parseProduct();
                 left = [left, right] { return arithmetic(left(), right(), u'+'); };
             } else if (take(QStringLiteral("-"))) {
+                operation();
                 Eval right = parseProduct();
                 left = [left, right] { return arithmetic(left(), right(), u'-'); };
             } else {
@@ -194,9 +244,11 @@ private:
         Eval left = parseUnary();
         for (;;) {
             if (take(QStringLiteral("*"))) {
+                operation();
                 Eval right = parseUnary();
                 left = [left, right] { return arithmetic(left(), right(), u'*'); };
             } else if (take(QStringLiteral("/"))) {
+                operation();
                 Eval right = parseUnary();
                 left = [left, right] { return arithmetic(left(), right(), u'/'); };
             } else {
@@ -210,7 +262,7 @@ private:
             return a.toString() + b.toString();
         if (op != u'/' && (isWhole(a) || a.isNull()) && (isWhole(b) || b.isNull())) {
             const qint64 x = a.toLongLong(), y = b.toLongLong();
-            return op == u'+' ? x + y : (op == u'-' ? x - y : x * y);
+            return op == u'+' ? checkedAdd(x, y) : (op == u'-' ? checkedSubtract(x, y) : checkedMultiply(x, y));
         }
         const double x = a.toDouble(), y = b.toDouble();
         if (op == u'/' && y == 0)
@@ -220,6 +272,7 @@ private:
     Eval parseUnary()
     {
         if (take(QStringLiteral("-"))) {
+            operation();
             Eval operand = parseUnary();
             return [operand] { return arithmetic(0, operand(), u'-'); };
         }
@@ -232,6 +285,7 @@ private:
             throw syntaxError(text_);
         const QChar c = text_[pos_];
         if (take(QStringLiteral("("))) {
+            operation();
             Eval inner = parseOr();
             expect(QStringLiteral(")"));
             return inner;
@@ -298,6 +352,7 @@ private:
     }
     Eval parseFunction(const QString& name)
     {
+        operation();
         std::vector<Eval> args;
         if (!take(QStringLiteral(")"))) {
             do
@@ -331,6 +386,7 @@ private:
     ExpressionProgram& program_;
     const QString& text_;
     qsizetype pos_ = 0;
+    int operations_ = 0;
 };
 
 ExpressionProgram::Eval ExpressionProgram::parse() { return Parser(*this).parse(); }

@@ -1,4 +1,5 @@
 #include "Cu_controleur.h"
+#include "LiaisonRequete.h"
 
 #include "data/DataSource.h"
 #include "data/Error.h"
@@ -327,6 +328,39 @@ TEST_F(BooksFixture, WhereSharingItsLineOrStandingAloneIsSplitAndRestored)
         EXPECT_EQ(c->ensembleCourant()->recordCount(), 2) << k.what;
         c->free();
     }
+}
+
+TEST(LiaisonRequete, TextWithoutWhereOrFromLineTakesTheConditionAndGivesItBack)
+{
+    struct Case {
+        const char* what;
+        QStringList before;
+        QStringList linked;
+    };
+    const Case cases[] = {
+        {"empty text", {}, {"where numEcr=:numEcr"}},
+        {"no from line", {"select 1 as un"}, {"select 1 as un", "where numEcr=:numEcr"}},
+        {"from on the last line", {"select *", "from mouvement"}, {"select *", "from mouvement", "where numEcr=:numEcr"}},
+    };
+    for (const Case& k : cases) {
+        QStringList lignes = k.before;
+        EXPECT_EQ(LiaisonRequete::lier(lignes, "numEcr", "numEcr"), LiaisonRequete::WhereAjoute) << k.what;
+        EXPECT_EQ(lignes, k.linked) << k.what;
+        LiaisonRequete::delier(lignes, LiaisonRequete::WhereAjoute);
+        EXPECT_EQ(lignes, k.before) << k.what;
+    }
+}
+
+TEST_F(StaffFixture, LinkingKeepsTheValueOfAParameterOfTheWhereLine)
+{
+    auto* c = ui::DataModule::create<TC_employeEssai>(&owner);
+    c->rq_Supp5000->setSql({"select * from employe", "where salaire > :plancher", "order by nom"});
+    c->rq_Supp5000->paramByName("plancher").setValue(5000);
+    c->utiliserRequete(c->rq_Supp5000);
+    c->activerSynchro(&source, "code", "codeSce");
+    EXPECT_EQ(walk(*c->ensembleCourant(), "nom"), QStringList({"Blanc", "Martin"}));
+    c->annulerSynchro();
+    EXPECT_EQ(walk(*c->ensembleCourant(), "nom"), QStringList({"Blanc", "Martin", "Petit"}));
 }
 
 TEST_F(BooksFixture, TwoKeyFieldsPairByPosition)

@@ -256,18 +256,27 @@ TEST_F(GroupedListing, ExpressionsReadTheCurrentRecord)
 TEST_F(GroupedListing, AWrongExpressionOrFieldIsAFrenchError)
 {
     struct Case {
-        const char* expression;
+        QString expression;
         const char* message;
     };
+    const char* const tooLong = "Expression trop longue : plus de 1000 opérations ou parenthèses";
     const Case cases[] = {
         {"SUM(salaire", "Expression incorrecte : SUM(salaire"},
         {"salaire >", "Expression incorrecte : salaire >"},
         {"MOYENNE(salaire)", "Fonction inconnue dans l'expression : MOYENNE"},
         {"prime + 1", "Champ inconnu dans l'expression : prime"},
+        {"9223372036854775807 + 1", "Dépassement de capacité dans une expression"},
+        {"-9223372036854775807 - 2", "Dépassement de capacité dans une expression"},
+        {"4294967296 * 4294967296", "Dépassement de capacité dans une expression"},
+        {"SUM(4611686018427387904)", "Dépassement de capacité dans une expression"},
+        {"SUM(salaire * 10000000000000000.0)", "Dépassement de capacité dans une expression"},
+        {QString("(").repeated(1001) + "salaire" + QString(")").repeated(1001), tooLong},
+        {"salaire" + QString(" + 1").repeated(1001), tooLong},
+        {QString("not ").repeated(1001) + "salaire", tooLong},
     };
     employes.open();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.expression);
+        SCOPED_TRACE(c.expression.left(40).toStdString());
         running->expression = c.expression;
         try {
             rp.prepare();
