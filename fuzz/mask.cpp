@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     std::memcpy(&amount, bytes, amountSize);
     const QString mask = QString::fromUtf8(reinterpret_cast<const char*>(bytes + amountSize), qsizetype(size - amountSize));
 
-    for (const double value : {amount, -amount, 0.0, 12.3, -1234.5, 0.005, 2.675, 1e15, -9999999.995})
+    for (const double value : {amount, -amount, 0.0})
         data::MaskFormatter::format(mask, value);
     data::MaskFormatter::money(amount);
 

@@ -134,9 +134,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     data::Query& master = books->master;
     data::Query& detail = books->detail;
     try {
-        master.close();
-        setMaster(masterFields);
-        master.setSql({masterSql});
+        // The master's text changes only with its columns: it keeps its plan otherwise.
+        static QStringList lastMasterFields;
+        if (masterFields != lastMasterFields || !master.isPrepared()) {
+            master.close();
+            setMaster(masterFields);
+            master.setSql({masterSql});
+            lastMasterFields = masterFields;
+        }
         master.open();
 
         detail.setSql(lines);
