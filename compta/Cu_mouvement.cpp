@@ -15,17 +15,6 @@ const QString masqueJointure = QStringLiteral("# ##0.00 F;;#");
 const QString debitNegatif = QStringLiteral("Un débit ne peut être négatif : portez %1 au crédit");
 const QString creditNegatif = QStringLiteral("Un crédit ne peut être négatif : portez %1 au débit");
 
-// The side of a movement says whether money comes in or goes out: an amount is never
-// negative, and must be an amount of money.
-void verifierMontant(const data::Field& montant, const QString& refus)
-{
-    if (montant.isNull())
-        return;
-    const Money m = Money::fromDouble(montant.asFloat());
-    if (m < Money())
-        throw data::Error(refus.arg(data::FrenchFormat::formatDecimal((-m).toDouble())));
-}
-
 data::Query* requete(QObject* owner, const QString& name, const QStringList& sql)
 {
     auto* q = new data::Query(owner);
@@ -73,6 +62,18 @@ void verifierTotal(Money total, const QString& quoi)
 {
     if (total > Money::maximum() || total < -Money::maximum())
         throw data::Error(Money::refusHorsLimite(quoi));
+}
+
+// The totals once the movement is written: without what it held before when it already
+// counted there, with what it holds now. quoi names where, e.g. "du compte 512".
+void verifierTotaux(Totaux existants, const Totaux* ancien, const Totaux& nouveau, const QString& quoi)
+{
+    if (ancien) {
+        existants.debit -= ancien->debit;
+        existants.credit -= ancien->credit;
+    }
+    verifierTotal(existants.debit + nouveau.debit, QStringLiteral("Le total au débit %1").arg(quoi));
+    verifierTotal(existants.credit + nouveau.credit, QStringLiteral("Le total au crédit %1").arg(quoi));
 }
 
 } // namespace
@@ -130,39 +131,33 @@ TC_mouvement::TC_mouvement(QObject* owner) : TC_controleur(owner)
 
 void TC_mouvement::tbBeforePost()
 {
-    verifierMontant(*tbDEBIT, debitNegatif);
-    verifierMontant(*tbCREDIT, creditNegatif);
+    // The side of a movement says whether money comes in or goes out: an amount is never
+    // negative.
+    const Totaux nouveau{montantLu(tbDEBIT->value()), montantLu(tbCREDIT->value())};
+    if (nouveau.debit < Money())
+        throw data::Error(debitNegatif.arg(data::FrenchFormat::formatDecimal((-nouveau.debit).toDouble())));
+    if (nouveau.credit < Money())
+        throw data::Error(creditNegatif.arg(data::FrenchFormat::formatDecimal((-nouveau.credit).toDouble())));
+
     // The account's and the entry's totals must stay where the books add them up exactly:
     // the movement is refused before it is written, not the totals once they are read.
-    Totaux ancien;
-    const QString compteAncien = tbNUMCPTE->oldValue().toString();
-    const QVariant ecritureAncienne = tbNUMECR->oldValue();
-    if (tb->state() == data::Dataset::State::Edit)
-        ancien = {montantLu(tbDEBIT->oldValue()), montantLu(tbCREDIT->oldValue())};
-    const Totaux nouveau{montantLu(tbDEBIT->value()), montantLu(tbCREDIT->value())};
+    const bool modifie = tb->state() == data::Dataset::State::Edit;
+    const Totaux ancien{montantLu(tbDEBIT->oldValue()), montantLu(tbCREDIT->oldValue())};
     data::Connection& livres = tb->connection();
 
     const QString numCpte = tbNUMCPTE->asString();
-    Totaux compte = totaux(livres, QStringLiteral("select coalesce(sum(debit), 0), coalesce(sum(credit), 0) "
-                                                  "from totalcompte where numcpte = ?"),
-                           numCpte);
-    if (compteAncien == numCpte) {
-        compte.debit -= ancien.debit;
-        compte.credit -= ancien.credit;
-    }
-    verifierTotal(compte.debit + nouveau.debit, QStringLiteral("Le total au débit du compte %1").arg(numCpte));
-    verifierTotal(compte.credit + nouveau.credit, QStringLiteral("Le total au crédit du compte %1").arg(numCpte));
+    verifierTotaux(totaux(livres, QStringLiteral("select coalesce(sum(debit), 0), coalesce(sum(credit), 0) "
+                                                 "from totalcompte where numcpte = ?"),
+                          numCpte),
+                   modifie && tbNUMCPTE->oldValue().toString() == numCpte ? &ancien : nullptr, nouveau,
+                   QStringLiteral("du compte %1").arg(numCpte));
 
-    const QVariant numEcr = tbNUMECR->value();
-    Totaux ecriture = totaux(livres, QStringLiteral("select coalesce(sum(dixmilliemes(debit)), 0), "
-                                                    "coalesce(sum(dixmilliemes(credit)), 0) from mouvement where numecr = ?"),
-                             numEcr);
-    if (!ecritureAncienne.isNull() && ecritureAncienne.toInt() == numEcr.toInt()) {
-        ecriture.debit -= ancien.debit;
-        ecriture.credit -= ancien.credit;
-    }
-    verifierTotal(ecriture.debit + nouveau.debit, QStringLiteral("Le total au débit de l'écriture %1").arg(numEcr.toInt()));
-    verifierTotal(ecriture.credit + nouveau.credit, QStringLiteral("Le total au crédit de l'écriture %1").arg(numEcr.toInt()));
+    const int numEcr = tbNUMECR->asInteger();
+    verifierTotaux(totaux(livres, QStringLiteral("select coalesce(sum(dixmilliemes(debit)), 0), "
+                                                 "coalesce(sum(dixmilliemes(credit)), 0) from mouvement where numecr = ?"),
+                          numEcr),
+                   modifie && tbNUMECR->oldValue().toInt() == numEcr ? &ancien : nullptr, nouveau,
+                   QStringLiteral("de l'écriture %1").arg(numEcr));
 }
 
 void TC_mouvement::DataModuleCreate(QObject* sender)
