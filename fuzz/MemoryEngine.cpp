@@ -79,7 +79,7 @@ private:
 class MemoryAttachment final : public Engine::Attachment {
 public:
     explicit MemoryAttachment(std::shared_ptr<MemoryEngine::State> state) : state_(std::move(state)) {}
-    std::unique_ptr<Engine::Transaction> begin(Engine::TransactionMode) override
+    std::unique_ptr<Engine::Transaction> begin(const Engine::TransactionOptions&) override
     {
         return std::make_unique<MemoryTransaction>();
     }

@@ -206,19 +206,43 @@ Engine::Transaction& Connection::readTransaction()
     if (scoped_)
         return scoped_->engineTransaction();
     if (!browse_ || !browse_->isActive())
-        browse_ = attachment().begin(Engine::TransactionMode::Browse);
+        browse_ = attachment().begin({Engine::TransactionMode::Browse});
     return *browse_;
 }
 
-void Connection::write(const std::function<void(Engine::Transaction&)>& work)
+std::unique_ptr<Engine::Transaction> Connection::begin(const Engine::TransactionOptions& options)
 {
-    if (scoped_) {
-        work(scoped_->engineTransaction());
-        return;
+    try {
+        return attachment().begin(options);
+    } catch (const Error& e) {
+        // Reserving tables waited in vain for the other users writing them.
+        if (!options.protectedTables.isEmpty()
+            && (e.kind() == Error::Kind::Reserved || e.message() == msg::lockConflict))
+            throw Error(msg::tablesBusy, e.engineText(), e.engineCode(), Error::Kind::Reserved);
+        rethrow(e);
     }
-    auto transaction = attachment().begin(Engine::TransactionMode::Write);
-    work(*transaction);
-    transaction->commit();
+}
+
+void Connection::rethrow(const Error& e) const
+{
+    if (e.kind() == Error::Kind::Reserved && !reservedMessage_.isEmpty())
+        throw Error(reservedMessage_, e.engineText(), e.engineCode(), e.kind());
+    throw e;
+}
+
+void Connection::write(const std::function<void(Engine::Transaction&)>& work, const Engine::TransactionOptions& options)
+{
+    try {
+        if (scoped_) {
+            work(scoped_->engineTransaction());
+            return;
+        }
+        auto transaction = attachment().begin(options);
+        work(*transaction);
+        transaction->commit();
+    } catch (const Error& e) {
+        rethrow(e);
+    }
 }
 
 Engine::Statement& Connection::cachedStatement(Engine::Transaction& transaction, const QString& sql)

@@ -10,6 +10,7 @@
 
 namespace data {
 
+class Error;
 class Transaction;
 struct TableInfo;
 
@@ -32,6 +33,9 @@ public:
     // Connects to this database directly, without an alias.
     void setParams(const Engine::ConnectParams& params) { params_ = params; }
     void setEngine(std::shared_ptr<Engine> engine) { engine_ = std::move(engine); }
+    // What a write reads when another user's work keeps it from the tables it writes, in
+    // the program's words for the only such long work it has; a general text otherwise.
+    void setReservedMessage(const QString& message) { reservedMessage_ = message; }
 
     void open();
     // Creates the database given by setParams, runs the script on it and stays connected.
@@ -61,8 +65,9 @@ public:
     Engine::Transaction& readTransaction();
     Transaction* scopedTransaction() const { return scoped_; }
     const TableInfo& tableInfo(const QString& table);
-    // Runs work in the open scoped transaction, or in a short write transaction committed at once.
-    void write(const std::function<void(Engine::Transaction&)>& work);
+    // Runs work in the open scoped transaction, or in a short transaction with options
+    // (by default one that writes), committed at once.
+    void write(const std::function<void(Engine::Transaction&)>& work, const Engine::TransactionOptions& options = {});
     Engine::Statement& cachedStatement(Engine::Transaction& transaction, const QString& sql);
 
 signals:
@@ -71,12 +76,15 @@ signals:
 
 private:
     friend class Transaction;
+    std::unique_ptr<Engine::Transaction> begin(const Engine::TransactionOptions& options);
+    [[noreturn]] void rethrow(const Error& e) const;
     void openAlias();
     void attach(const Engine::ConnectParams& params, const QString& shownName, bool mayCreate);
 
     QString databaseName_;
     QString aliasName_;
     QString defaultSchema_;
+    QString reservedMessage_;
     Engine::ConnectParams params_;
     Engine::ConnectParams attached_;  // those of the open attachment
     std::shared_ptr<Engine> engine_;

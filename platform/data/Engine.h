@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -31,8 +32,22 @@ public:
     };
 
     enum class TransactionMode {
-        Browse,  // read-only, read-committed: holds no snapshot, blocks no clean-up
-        Write    // read-committed, waits a bounded time on another user's lock
+        Browse,  // read-only, never waits: holds nothing another user needs
+        Write    // waits a bounded time on another user's lock
+    };
+
+    enum class Isolation {
+        ReadCommitted,  // each statement sees what others have committed so far
+        Snapshot        // every statement sees the books as they stood when the transaction began
+    };
+
+    struct TransactionOptions {
+        TransactionMode mode = TransactionMode::Write;
+        Isolation isolation = Isolation::ReadCommitted;
+        // Tables no other transaction may write while this one lasts. It begins once their
+        // current writers have ended (waiting the bounded time), so that a snapshot sees all
+        // their work; a writer that comes meanwhile waits, then fails with Error::Kind::Reserved.
+        QStringList protectedTables{};
     };
 
     struct ConnectParams {
@@ -84,7 +99,7 @@ public:
     class Attachment {
     public:
         virtual ~Attachment() = default;
-        virtual std::unique_ptr<Transaction> begin(TransactionMode mode) = 0;
+        virtual std::unique_ptr<Transaction> begin(const TransactionOptions& options) = 0;
         virtual std::unique_ptr<Statement> prepare(Transaction& transaction, const QString& sql) = 0;
         virtual void detach() = 0;
     };

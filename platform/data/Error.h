@@ -11,7 +11,7 @@ namespace data {
 class Error : public std::exception {
 public:
     // What kind of failure the engine met, where the caller words it differently.
-    enum class Kind { General, Login, Unreachable, FileMissing, InUse, ConnectionLost, Encryption };
+    enum class Kind { General, Login, Unreachable, FileMissing, InUse, ConnectionLost, Encryption, Reserved };
 
     explicit Error(QString message, QString engineText = {}, long engineCode = 0, Kind kind = Kind::General);
 

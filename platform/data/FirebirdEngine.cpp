@@ -89,6 +89,10 @@ bool has(const StatusReading& r, long code)
         message = msg::missingReference;
     else if (has(r, isc_foreign_key))
         message = msg::stillReferenced;
+    // Another transaction has reserved the table for its own writing. The engine says so
+    // in a text of its own after the time-out, without a code.
+    else if (has(r, isc_relation_lock) || (has(r, isc_random) && r.text.contains(QLatin1String("Acquire lock for relation"))))
+        message = msg::tablesReserved;
     else if (has(r, isc_lock_conflict) || has(r, isc_deadlock) || has(r, isc_update_conflict) || has(r, isc_lock_timeout))
         message = msg::lockConflict;
     else if (has(r, isc_string_truncation) || has(r, isc_numeric_out_of_range) || r.code == isc_arith_except)
@@ -123,6 +127,8 @@ bool has(const StatusReading& r, long code)
     // An engine in another process holds the file locked for itself.
     else if (has(r, isc_already_opened) || (fileError && (r.unixErrno == EBUSY || r.unixErrno == EAGAIN)))
         kind = Error::Kind::InUse;
+    else if (message == msg::tablesReserved)
+        kind = Error::Kind::Reserved;
     else if (message == msg::connectionLost)
         kind = Error::Kind::ConnectionLost;
     throw Error(message, r.text, r.code, kind);
@@ -728,26 +734,33 @@ public:
             endQuietly(*line_, line_->att, [](IAttachment* o, ThrowStatusWrapper* st) { o->detach(st); });
     }
 
-    std::unique_ptr<Engine::Transaction> begin(Engine::TransactionMode mode) override
+    std::unique_ptr<Engine::Transaction> begin(const Engine::TransactionOptions& options) override
     {
-        return watched(*line_, false, [&] {
+        const bool writes = options.mode == Engine::TransactionMode::Write;
+        // Reserving tables waits for their writers as a write waits for a lock.
+        return watched(*line_, writes && !options.protectedTables.isEmpty(), [&] {
             Status st;
             IXpbBuilder* tpb = master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
-            if (mode == Engine::TransactionMode::Browse) {
-                tpb->insertTag(&st, isc_tpb_read);
-                tpb->insertTag(&st, isc_tpb_read_committed);
-                tpb->insertTag(&st, isc_tpb_rec_version);
-                tpb->insertTag(&st, isc_tpb_nowait);
+            tpb->insertTag(&st, writes ? isc_tpb_write : isc_tpb_read);
+            if (options.isolation == Engine::Isolation::Snapshot) {
+                tpb->insertTag(&st, isc_tpb_concurrency);
             } else {
-                tpb->insertTag(&st, isc_tpb_write);
                 tpb->insertTag(&st, isc_tpb_read_committed);
                 tpb->insertTag(&st, isc_tpb_rec_version);
+            }
+            if (writes) {
                 tpb->insertTag(&st, isc_tpb_wait);
                 tpb->insertInt(&st, isc_tpb_lock_timeout, lockTimeoutSeconds);
+            } else {
+                tpb->insertTag(&st, isc_tpb_nowait);
+            }
+            for (const QString& table : options.protectedTables) {
+                tpb->insertString(&st, isc_tpb_lock_write, table.toUpper().toUtf8().constData());
+                tpb->insertTag(&st, isc_tpb_protected);
             }
             ITransaction* t = line_->att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
             tpb->dispose();
-            return std::make_unique<FbTransaction>(line_, t, mode == Engine::TransactionMode::Write);
+            return std::make_unique<FbTransaction>(line_, t, writes);
         });
     }
 

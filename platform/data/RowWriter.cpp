@@ -9,8 +9,9 @@
 
 namespace data {
 
-RowWriter::RowWriter(Connection& connection, const TableInfo& table, std::vector<Binding> bindings)
-    : connection_(connection), table_(quoted(table.name)), bindings_(std::move(bindings))
+RowWriter::RowWriter(Connection& connection, const TableInfo& table, std::vector<Binding> bindings,
+                     Engine::TransactionOptions options)
+    : connection_(connection), options_(std::move(options)), table_(quoted(table.name)), bindings_(std::move(bindings))
 {
     for (const QString& key : table.primaryKey) {
         for (const Binding& b : bindings_) {
@@ -86,7 +87,7 @@ std::vector<QVariant> RowWriter::run(const QString& sql, const std::vector<QVari
         row = s.execute(t, params);
         if (mustTouchOne && s.affectedRows() != 1)
             throw Error(msg::recordChangedElsewhere);
-    });
+    }, options_);
     return row;
 }
 

@@ -25,7 +25,9 @@ public:
         QString column;  // the table's column
     };
 
-    RowWriter(Connection& connection, const TableInfo& table, std::vector<Binding> bindings);
+    // Each write runs in the connection's scoped transaction, or in one of its own with options.
+    RowWriter(Connection& connection, const TableInfo& table, std::vector<Binding> bindings,
+              Engine::TransactionOptions options = {});
 
     bool usesRowKey() const { return keyFields_.empty(); }
     // Inserts values, then puts the stored values and the new RDB$DB_KEY back into them.
@@ -44,6 +46,7 @@ private:
     std::vector<QVariant> run(const QString& sql, const std::vector<QVariant>& params, bool mustTouchOne);
 
     Connection& connection_;
+    Engine::TransactionOptions options_;
     QString table_;
     std::vector<Binding> bindings_;
     std::vector<bool> compared_;  // per binding: its old value is part of the row's identity

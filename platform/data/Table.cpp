@@ -153,6 +153,12 @@ void Table::masterMoved()
     requery(false);
 }
 
+void Table::setWriteOptions(const Engine::TransactionOptions& options)
+{
+    writeOptions_ = options;
+    writer_.reset();
+}
+
 RowWriter& Table::writer()
 {
     if (!writer_) {
@@ -163,7 +169,7 @@ RowWriter& Table::writer()
             if (f->kind() == Field::Kind::Data)
                 if (const TableInfo::Column* col = info.column(f->name()))
                     bindings.push_back({f->index(), col->name});
-        writer_ = std::make_unique<RowWriter>(c, info, std::move(bindings));
+        writer_ = std::make_unique<RowWriter>(c, info, std::move(bindings), writeOptions_);
     }
     return *writer_;
 }

@@ -26,6 +26,9 @@ public:
     const QString& indexFieldNames() const { return indexFieldNames_; }
     void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
     bool isReadOnly() const { return readOnly_; }
+    // The transaction each row is written in when no scoped one is open: for rows whose
+    // change must first see, and hold off, what other users are writing elsewhere.
+    void setWriteOptions(const Engine::TransactionOptions& options);
     bool canModify() const override { return !readOnly_; }
 
     // Shows the rows whose first index fields equal the master's masterFields, pair by
@@ -54,6 +57,7 @@ private:
     QString indexFieldNames_;
     QString masterFields_;
     bool readOnly_ = false;
+    Engine::TransactionOptions writeOptions_;
     std::unique_ptr<MasterLink> masterLink_;
     std::vector<QVariant> masterValues_;
     std::unique_ptr<Engine::Statement> select_;

@@ -6,11 +6,11 @@
 
 namespace data {
 
-Transaction::Transaction(Connection& connection) : connection_(connection)
+Transaction::Transaction(Connection& connection, const Engine::TransactionOptions& options) : connection_(connection)
 {
     if (connection.scoped_)
         throw Error(msg::transactionAlreadyOpen);
-    transaction_ = connection.attachment().begin(Engine::TransactionMode::Write);
+    transaction_ = connection.begin(options);
     connection.scoped_ = this;
 }
 

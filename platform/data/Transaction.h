@@ -12,9 +12,11 @@ class Connection;
 
 // All-or-nothing work: while it is open, every statement of the connection and every
 // dataset opened meanwhile goes through it. Rolled back when left without commit().
+// By default it writes and reads what others have committed; options give it one view of
+// the books, or keep other users from writing some tables while it lasts.
 class Transaction {
 public:
-    explicit Transaction(Connection& connection);
+    explicit Transaction(Connection& connection, const Engine::TransactionOptions& options = {});
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

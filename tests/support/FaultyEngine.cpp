@@ -13,7 +13,7 @@ namespace testsupport {
 const QString FaultyEngine::failure = QStringLiteral("Erreur d'entrée-sortie sur la base de données (panne simulée)");
 
 struct FaultyEngine::State {
-    enum class Fault { None, Fail, Kill };
+    enum class Fault { None, Fail, Kill, Meanwhile };
     Fault fault = Fault::None;
     int at = 0;
     int count = 0;
@@ -21,6 +21,7 @@ struct FaultyEngine::State {
     QStringList steps;
     QString failReading;
     QStringList calls;  // the procedures whose calls count
+    std::function<void()> meanwhile;
 
     void arm(Fault f, int step)
     {
@@ -46,6 +47,8 @@ struct FaultyEngine::State {
     {
         if (fault == Fault::Kill && count == at)
             ::kill(::getpid(), SIGKILL);
+        if (fault == Fault::Meanwhile && count == at)
+            meanwhile();
     }
 };
 
@@ -103,8 +106,10 @@ public:
     FaultyStatement(std::unique_ptr<Engine::Statement> real, const QString& sql, std::shared_ptr<State> state)
         : real_(std::move(real)), state_(std::move(state)), sql_(sql)
     {
-        static const QRegularExpression write(QStringLiteral("^\\s*(insert\\s+into|delete\\s+from|update)\\s+\"?(\\w+)"),
-                                              QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression write(
+            QStringLiteral("^\\s*(insert\\s+into|delete\\s+from|update|create(?:\\s+or\\s+alter)?(?:\\s+descending|\\s+global"
+                           "\\s+temporary)?\\s+\\w+)\\s+\"?(\\w+)"),
+            QRegularExpression::CaseInsensitiveOption);
         const QRegularExpressionMatch m = write.match(sql);
         if (m.hasMatch())
             write_ = m.captured(1).section(QLatin1Char(' '), 0, 0).toLower() + QLatin1Char(' ') + m.captured(2).toUpper();
@@ -157,9 +162,9 @@ public:
         : real_(std::move(real)), state_(std::move(state))
     {
     }
-    std::unique_ptr<Engine::Transaction> begin(Engine::TransactionMode mode) override
+    std::unique_ptr<Engine::Transaction> begin(const Engine::TransactionOptions& options) override
     {
-        return std::make_unique<FaultyTransaction>(real_->begin(mode), state_);
+        return std::make_unique<FaultyTransaction>(real_->begin(options), state_);
     }
     std::unique_ptr<Engine::Statement> prepare(Engine::Transaction& t, const QString& sql) override
     {
@@ -184,6 +189,11 @@ FaultyEngine::~FaultyEngine() = default;
 void FaultyEngine::failAt(int step) { state_->arm(State::Fault::Fail, step); }
 void FaultyEngine::killAfter(int step) { state_->arm(State::Fault::Kill, step); }
 void FaultyEngine::watch() { state_->arm(State::Fault::None, 0); }
+void FaultyEngine::meanwhileAfter(int step, std::function<void()> work)
+{
+    state_->arm(State::Fault::Meanwhile, step);
+    state_->meanwhile = std::move(work);
+}
 void FaultyEngine::countCalls(const QString& procedure) { state_->calls << procedure.toUpper(); }
 void FaultyEngine::failReading(const QString& part) { state_->failReading = part; }
 bool FaultyEngine::failed() const { return state_->failed; }

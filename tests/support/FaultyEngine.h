@@ -4,13 +4,14 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace testsupport {
 
 // An engine that hands everything to a real one and counts the steps that change the
-// books or keep them: each insert, update or delete, the commit of a transaction that
-// wrote, and each backup.
+// books or keep them: each insert, update or delete, each creation of a table, an index or
+// code, the commit of a transaction that wrote, and each backup.
 // A test makes one step fail, as a full disk or a refusing server would, or has the
 // process killed right after it, as when a desk loses its power. Set on a connection
 // with setEngine, before it opens.
@@ -26,6 +27,9 @@ public:
     void failAt(int step);
     // Counts afresh from here: the process is killed (SIGKILL) as soon as step k has run.
     void killAfter(int step);
+    // Counts afresh from here: work runs as soon as step k has run, before the next one, as
+    // another desk's work may fall at that very moment.
+    void meanwhileAfter(int step, std::function<void()> work);
     // Counts afresh from here, failing nothing.
     void watch();
     // From here on, a call of the stored procedure named counts as a step, shown as
