@@ -23,10 +23,10 @@
 #include "Fu_ecriture.h"
 #include "Fu_exportFec.h"
 #include "Fu_menu.h"
+#include "MiseAJourLivres.h"
 #include "Money.h"
 #include "Ru_balance.h"
 #include "Ru_journal.h"
-#include "TotauxComptes.h"
 
 #include "data/AliasSettings.h"
 #include "data/Connection.h"
@@ -293,7 +293,7 @@ int yearEndScriptChild(const QString& books, const QString& script)
     data::Connection connection;
     openBooks(connection, books);
     // Books made before the purge's notes get them, as the program gives them at start.
-    TotauxComptes::preparer(connection);
+    MiseAJourLivres::appliquer(connection);
     QStringList lines;
     const int first = connection.execute(QStringLiteral("select max(numecr) from ecriture"))[0].toInt() + 1;
     std::map<QString, std::pair<int, Money>> soldes;

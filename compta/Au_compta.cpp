@@ -6,6 +6,7 @@
 #include "Fu_compte.h"
 #include "Fu_ecriture.h"
 #include "Fu_grandLivre.h"
+#include "MiseAJourLivres.h"
 #include "Scripts.h"
 #include "TotauxComptes.h"
 #include "data/Connection.h"
@@ -23,6 +24,9 @@ TA_compta::TA_compta(QObject* owner)
     // Without any settings yet, the books are made on first start in the user's data folder,
     // with the main accounts of the general chart; books made otherwise keep their own.
     db->setDefaultSchema(Scripts::schema() + QLatin1Char('\n') + Scripts::planComptable());
+    // Only the year-end keeps the other desks from writing for longer than a write waits.
+    db->setReservedMessage(
+        QStringLiteral("Les travaux de fin d'exercice sont en cours sur un autre poste : réessayez dans un instant"));
 
     ps_resultat->setObjectName(QStringLiteral("ps_resultat"));
     ps_resultat->setDatabaseName(QStringLiteral("maBase"));
@@ -34,7 +38,7 @@ TA_compta::TA_compta(QObject* owner)
 void TA_compta::DataModuleCreate(QObject*)
 {
     db->open();
-    TotauxComptes::preparer(*db);
+    MiseAJourLivres::appliquer(*db);
     // What was posted since the last start, folded into one row of totals per account.
     TotauxComptes::tasser(*db);
 }

@@ -116,19 +116,22 @@ bool accepte(const QString& question, const QString& annulation)
     return false;
 }
 
-// The year-end work itself: on the balances as the books stand before it, with
-// controllers of its own, all its writes in one transaction.
-void travailEnUneFois(TA_compta& module, const std::function<void(TC_ecriture&, TC_compte&, TC_mouvement&)>& travail)
+// The year-end reads the balances, archives the year and writes its entries on one view
+// of the books, which no other desk changes meanwhile: it begins once their writes under
+// way have committed, and those that come while it works wait, then are refused.
+const data::Engine::TransactionOptions finExercice{
+    data::Engine::TransactionMode::Write, data::Engine::Isolation::Snapshot,
+    {QStringLiteral("COMPTE"), QStringLiteral("ECRITURE"), QStringLiteral("MOUVEMENT"), QStringLiteral("TOTALCOMPTE"),
+     QStringLiteral("REGROUPEMENT")}};
+
+// The year-end work itself, with controllers of its own on the balances of that view.
+void travailler(TA_compta& module, const std::function<void(TC_ecriture&, TC_compte&, TC_mouvement&)>& travail)
 {
-    data::Transaction transaction(*module.db);
-    {
-        auto ecriture = creer<TC_ecriture>(&module);
-        auto compte = creer<TC_compte>(&module);
-        auto mouvement = creer<TC_mouvement>(&module);
-        compte->utiliserSoldes();
-        travail(*ecriture, *compte, *mouvement);
-    }
-    transaction.commit();
+    auto ecriture = creer<TC_ecriture>(&module);
+    auto compte = creer<TC_compte>(&module);
+    auto mouvement = creer<TC_mouvement>(&module);
+    compte->utiliserSoldes();
+    travail(*ecriture, *compte, *mouvement);
 }
 
 } // namespace
@@ -138,7 +141,8 @@ void TA_compta::bilan()
     // The provisional result is written, read by the balance sheet and removed in one
     // transaction: no other user of the books ever sees entry 0, and it is undone with
     // the transaction when anything fails or the program stops while the preview shows.
-    data::Transaction transaction(*db);
+    // The result and the balances come from one view of the books.
+    data::Transaction transaction(*db, {data::Engine::TransactionMode::Write, data::Engine::Isolation::Snapshot});
     ps_resultat->execProc();
     const data::Param& res = ps_resultat->paramByName(QStringLiteral("RES"));
     const Money resultat = res.isNull() ? Money() : Money::fromDouble(res.asFloat());
@@ -155,14 +159,15 @@ void TA_compta::regroupement()
 {
     if (!accepte(QStringLiteral("Le regroupement est irréversible, continuer ?"), QStringLiteral("Regroupement annulé")))
         return;
-    Regroupements::preparer(*db);
-    travailEnUneFois(*this, [this](TC_ecriture& ecriture, TC_compte& compte, TC_mouvement& mouvement) {
+    data::Transaction transaction(*db, finExercice);
+    travailler(*this, [this](TC_ecriture& ecriture, TC_compte& compte, TC_mouvement& mouvement) {
         const int charges = regrouper(ecriture, compte, mouvement, Regroupements::libelleCharges, 3, Cote::Credit);
         const int produits = regrouper(ecriture, compte, mouvement, Regroupements::libelleProduits, 4, Cote::Debit);
         // Marked as closing entries, for the audit file to leave them out.
         Regroupements::noter(*db, charges);
         Regroupements::noter(*db, produits);
     });
+    transaction.commit();
 }
 
 void TA_compta::reouverture()
@@ -176,6 +181,8 @@ void TA_compta::reouverture()
         ui::Dialogs::current().message(annulation);
         return;
     }
+    data::Transaction transaction(*db, finExercice);
+    // The archive holds the year exactly as the reopening carries and deletes it.
     QString dossier;
     try {
         dossier = ArchiveExercice::ecrire(*db, archive.siren(), archive.dateCloture());
@@ -183,24 +190,31 @@ void TA_compta::reouverture()
         throw data::Error(QStringLiteral("La réouverture n'a rien supprimé : l'archive de l'exercice n'a pu être écrite.\n")
                           + e.message());
     }
-    travailEnUneFois(*this, [this](TC_ecriture& ecriture, TC_compte& compte, TC_mouvement& mouvement) {
-        const int numEcr = ecriture.ajouterEcriture(QStringLiteral("Réouverture des comptes"), QDate::currentDate());
-        // Each balance carried on its own side; a zero balance carries nothing.
-        const auto reporter = [&](const QString& numCpte, Money solde) {
-            if (solde < Money())
-                ecrireMouvement(mouvement, numEcr, numCpte, -solde, Cote::Debit);
-            else if (solde > Money())
-                ecrireMouvement(mouvement, numEcr, numCpte, solde, Cote::Credit);
-        };
-        // Balances on accounts missing from the chart are carried as
-        // well: the purge that follows would otherwise lose them.
-        const auto horsPlan = soldesHorsPlan();
-        pourChaqueSolde(compte, reporter);
-        for (const auto& [numCpte, solde] : horsPlan)
-            reporter(numCpte, solde);
-        TotauxComptes::purger(*db, [&] { mouvement.supprimerAnterieurs(numEcr); });
-        ecriture.supprimerAnterieurs(numEcr);
-    });
+    try {
+        travailler(*this, [this](TC_ecriture& ecriture, TC_compte& compte, TC_mouvement& mouvement) {
+            const int numEcr = ecriture.ajouterEcriture(QStringLiteral("Réouverture des comptes"), QDate::currentDate());
+            // Each balance carried on its own side; a zero balance carries nothing.
+            const auto reporter = [&](const QString& numCpte, Money solde) {
+                if (solde < Money())
+                    ecrireMouvement(mouvement, numEcr, numCpte, -solde, Cote::Debit);
+                else if (solde > Money())
+                    ecrireMouvement(mouvement, numEcr, numCpte, solde, Cote::Credit);
+            };
+            // Balances on accounts missing from the chart are carried as
+            // well: the purge that follows would otherwise lose them.
+            const auto horsPlan = soldesHorsPlan();
+            pourChaqueSolde(compte, reporter);
+            for (const auto& [numCpte, solde] : horsPlan)
+                reporter(numCpte, solde);
+            TotauxComptes::purger(*db, [&] { mouvement.supprimerAnterieurs(numEcr); });
+            ecriture.supprimerAnterieurs(numEcr);
+        });
+        transaction.commit();
+    } catch (...) {
+        // The year stays in the books: no archive says it was closed.
+        QDir(dossier).removeRecursively();
+        throw;
+    }
     // The year's rows of totals are folded, and the deleted rows cleared away by reading
     // each table through once, here, where the user waits for the year-end work, rather
     // than at the next balance or window.

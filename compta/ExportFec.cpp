@@ -1,7 +1,6 @@
 #include "ExportFec.h"
 
 #include "Money.h"
-#include "Regroupements.h"
 
 #include "data/Connection.h"
 #include "data/Error.h"
@@ -288,7 +287,6 @@ QString ExportFec::nomFichier(const QString& siren, const QDate& cloture)
 
 ExportFec::Contenu ExportFec::ecrire(data::Connection& livres, const QString& chemin)
 {
-    Regroupements::preparer(livres);
     QSaveFile fichier(chemin);
     const auto nonEcrit = [&] {
         return data::Error(QStringLiteral("Le fichier %1 n'a pu être écrit : %2").arg(chemin, fichier.errorString()));

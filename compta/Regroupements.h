@@ -15,11 +15,6 @@ public:
     static const QString libelleCharges;
     static const QString libelleProduits;
 
-    // Gives books made before that table their table, as the schema script makes it, and
-    // marks the closing entries they already hold: those with a closing entry's label whose
-    // movements are on account 12 and on accounts of the type that entry clears. Runs
-    // outside any transaction, since the table must exist before anything writes into it.
-    static void preparer(data::Connection& livres);
     // Marks entry numEcr as a closing entry, in the work under way.
     static void noter(data::Connection& livres, int numEcr);
 };

@@ -65,6 +65,12 @@ create global temporary table totalpurge (
   credit  bigint not null
 ) on commit delete rows;
 
+-- The layout of the books: a program that opens older books brings them to its own and
+-- writes it here once all of that work has committed.
+create table versionlivres (
+  version integer not null
+);
+
 create exception e_compte_mouvemente
   'Le compte @1 a encore des mouvements : supprimez-les d''abord';
 
@@ -208,5 +214,7 @@ begin
 end^
 
 set term ; ^
+
+insert into versionlivres values (1);
 
 commit;

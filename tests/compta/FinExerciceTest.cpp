@@ -492,12 +492,12 @@ TEST_F(ExempleFinExercice, AFailureAtAnyStepLeavesTheBooksAsTheyWere)
             if (!engine->failed())
                 break;
             ++pannes;
-            // The archive's backup is the reopening's first step: when it fails, no archive
-            // is left; when a later step fails, the archive stays, and so do the books.
+            // The archive's backup is the reopening's first step. Whatever step fails, no
+            // archive is left: the year it would say was closed stays in the books.
             const bool archiveEnPanne = c.archive && pas == 1;
             EXPECT_EQ(dialogs.shown, confirmation + QStringList{"error: " + (archiveEnPanne ? archiveRefusee : QString())
                                                                 + FaultyEngine::failure});
-            EXPECT_EQ(nouvelleArchive.size(), c.archive && !archiveEnPanne ? 1 : 0);
+            EXPECT_TRUE(nouvelleArchive.isEmpty()) << nouvelleArchive.join(' ').toStdString();
             EXPECT_EQ(livres(), avant);
         }
         EXPECT_EQ(dialogs.shown,
@@ -596,7 +596,7 @@ TEST_F(ExempleFinExercice, AnArchiveThatCannotBeWrittenLeavesTheBooksWhole)
 TEST_F(FinExercice, BooksMadeBeforeTheClosingMarksGetThemForTheClosingEntriesTheyHold)
 {
     ecrire(exemple);
-    ecrire({"drop table regroupement", "insert into ecriture values (5, '2025-01-10', 'Regroupement charges')",
+    ecrire({"drop table regroupement", "drop table versionlivres", "insert into ecriture values (5, '2025-01-10', 'Regroupement charges')",
             "insert into mouvement values (5, '606', 0, 250)", "insert into mouvement values (5, '609', 0, -20)",
             "insert into mouvement values (5, '12', 230, 0)",
             "insert into ecriture values (6, '2025-01-10', 'Regroupement produits')",

@@ -1,5 +1,7 @@
 #include "Cu_compte.h"
+#include "LivresAnciens.h"
 #include "Money.h"
+#include "MiseAJourLivres.h"
 #include "TotauxComptes.h"
 
 #include "data/Connection.h"
@@ -169,26 +171,12 @@ TEST_F(TotauxComptes_, BooksMadeBeforeTheTotalsGetThemFromTheirMovementsOnce)
     db.exec("insert into mouvement values (1, '606', 600.10, 0)");
     db.exec("insert into mouvement values (1, '401', 0, 600.10)");
     db.exec("insert into mouvement values (1, '401', 0.03125, 0)");
-    // Their result and entry totals added up floats.
-    db.connection().runScript(QStringLiteral(
-        "set term ^ ;\n"
-        "create or alter procedure resultat returns (res double precision) as begin "
-        "select coalesce(sum(m.credit), 0) - coalesce(sum(m.debit), 0) from mouvement m "
-        "join compte c on c.numcpte = m.numcpte where c.typecpte in (3, 4) into :res; suspend; end^\n"
-        "create or alter procedure sommedebitecr (ecr integer) returns (val double precision) as begin "
-        "select sum(debit) from mouvement where numecr = :ecr into :val; suspend; end^\n"
-        "create or alter procedure sommecreditecr (ecr integer) returns (val double precision) as begin "
-        "select sum(credit) from mouvement where numecr = :ecr into :val; suspend; end^\n"
-        "set term ; ^"));
-    for (const char* sql :
-         {"drop trigger mouvement_totaux", "drop procedure tasser_totaux", "drop function dixmilliemes",
-          "drop table totalcompte", "drop index ix_ecriture_numecr_desc"})
-        db.exec(QString::fromLatin1(sql));
+    vieillir(db.connection());
     db.exec("insert into mouvement values (2, '707', 0, 5)");
 
     for (int fois = 0; fois < 2; ++fois) {
         SCOPED_TRACE(fois);
-        TotauxComptes::preparer(db.connection());
+        MiseAJourLivres::appliquer(db.connection());
         EXPECT_EQ(soldes(), sommesCompletes(db));
     }
     EXPECT_EQ(db.scalar("select count(*) from rdb$indices where rdb$index_name = 'IX_ECRITURE_NUMECR_DESC'").toInt(), 1);
@@ -252,9 +240,10 @@ TEST_F(TotauxComptes_, BooksWhoseTotalsCameBeforeThePurgesNotesGetThem)
         "end^\n"
         "set term ; ^"));
     db.exec("drop table totalpurge");
+    db.exec("drop table versionlivres");
 
     for (int fois = 0; fois < 2; ++fois)
-        TotauxComptes::preparer(db.connection());
+        MiseAJourLivres::appliquer(db.connection());
     {
         data::Transaction purge(db.connection());
         TotauxComptes::purger(db.connection(), [&] { db.connection().execute(QStringLiteral("delete from mouvement")); });

@@ -1,0 +1,192 @@
+#include "LivresAnciens.h"
+#include "MiseAJourLivres.h"
+
+#include "data/Connection.h"
+#include "data/Error.h"
+#include "support/FaultyEngine.h"
+#include "support/Isql.h"
+#include "support/TestDatabase.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+using testsupport::TestDatabase;
+
+namespace {
+
+// Older books with a year of movements on a few accounts, amounts that round on a tie
+// among them, and the two closing entries the year-end wrote before they were marked.
+class MiseAJour : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* compte : {"('401', 'Fournisseurs', 2)", "('512', 'Banque', 1)", "('606', 'Achats', 3)",
+                                   "('706', 'Ventes', 4)"})
+            db.exec(QStringLiteral("insert into compte values %1").arg(QLatin1String(compte)));
+        for (int n = 1; n <= 30; ++n) {
+            db.exec(QStringLiteral("insert into ecriture values (%1, '2024-03-01', 'Pièce %1')").arg(n));
+            const double montant = n * 13.07 + 0.03125;
+            const char* compte = n % 2 ? "606" : "512";
+            db.connection().execute(QStringLiteral("insert into mouvement values (?, ?, ?, 0)"),
+                                    {n, QString::fromLatin1(compte), montant});
+            db.connection().execute(QStringLiteral("insert into mouvement values (?, ?, 0, ?)"),
+                                    {n, QString::fromLatin1(n % 3 ? "401" : "706"), montant});
+        }
+        db.exec("insert into ecriture values (31, '2024-12-31', 'Regroupement charges')");
+        db.exec("insert into mouvement values (31, '606', 0, 10)");
+        db.exec("insert into mouvement values (31, '12', 10, 0)");
+        db.exec("insert into ecriture values (32, '2024-12-31', 'Regroupement charges')");
+        db.exec("insert into mouvement values (32, '512', 0, 10)");
+        db.exec("insert into mouvement values (32, '12', 10, 0)");
+        vieillir(db.connection());
+    }
+
+    // Each account's totals as the books keep them, and as its movements add up.
+    QStringList totaux()
+    {
+        return db.rows("select numcpte, sum(debit), sum(credit), sum(mouvements) from totalcompte group by numcpte "
+                       "having sum(mouvements) <> 0 or sum(debit) <> 0 or sum(credit) <> 0 order by numcpte");
+    }
+    QStringList sommes()
+    {
+        return db.rows("select numcpte, sum(dixmilliemes(debit)), sum(dixmilliemes(credit)), count(*) from mouvement "
+                       "group by numcpte order by numcpte");
+    }
+
+    // The books once brought up to date: the layout written, the totals those of the
+    // movements, the closing entry marked (not the entry of the same label on a balance-sheet
+    // account), the result added up in ten-thousandths.
+    void verifierAJour()
+    {
+        EXPECT_EQ(db.rows("select version from versionlivres"), QStringList({"1"}));
+        EXPECT_EQ(totaux(), sommes());
+        EXPECT_EQ(db.rows("select numecr from regroupement"), QStringList({"31"}));
+        EXPECT_EQ(db.scalar("select count(*) from rdb$procedures where rdb$procedure_name = 'RESULTAT' "
+                            "and rdb$procedure_source containing 'totalcompte'")
+                      .toInt(),
+                  1);
+        EXPECT_EQ(db.scalar("select count(*) from rdb$indices where rdb$index_name = 'IX_ECRITURE_NUMECR_DESC'").toInt(), 1);
+    }
+
+    // The steps of the update, counted on a copy of the books.
+    QStringList etapes()
+    {
+        const QString copie = db.folder() + QStringLiteral("/copie.fdb");
+        db.connection().close();
+        EXPECT_TRUE(QFile::copy(db.path(), copie));
+        db.connection().open();
+        auto engine = std::make_shared<testsupport::FaultyEngine>();
+        data::Connection livres;
+        livres.setEngine(engine);
+        livres.setParams({copie, QStringLiteral("SYSDBA"), QString()});
+        livres.open();
+        engine->watch();
+        MiseAJourLivres::appliquer(livres);
+        return engine->steps();
+    }
+
+    // The older books are kept closed, to start each try from them again.
+    void garderModele()
+    {
+        db.connection().close();
+        ASSERT_TRUE(QFile::copy(db.path(), modele()));
+    }
+    void repartirDuModele()
+    {
+        QFile::remove(db.path());
+        ASSERT_TRUE(QFile::copy(modele(), db.path()));
+    }
+    QString modele() const { return db.folder() + QStringLiteral("/anciens.fdb"); }
+
+    TestDatabase db;
+};
+
+} // namespace
+
+TEST_F(MiseAJour, OlderBooksAreBroughtUpOnceAndLaterStartsChangeNothing)
+{
+    MiseAJourLivres::appliquer(db.connection());
+    verifierAJour();
+    db.exec("insert into mouvement values (1, '512', 7.5, 0)");
+    const QStringList apres = totaux();
+    MiseAJourLivres::appliquer(db.connection());
+    EXPECT_EQ(totaux(), apres);
+    EXPECT_EQ(totaux(), sommes());
+}
+
+// Killed right after any step, the next start takes the update up again and the books
+// come out whole, every figure from their movements, whatever was left half done.
+TEST_F(MiseAJour, AStartKilledAfterAnyStepOfTheUpdateLeavesBooksTheNextStartCompletes)
+{
+    const QStringList pas = etapes();
+    ASSERT_GE(pas.size(), 10) << pas.join('\n').toStdString();
+    garderModele();
+    for (int k = 1; k <= pas.size(); ++k) {
+        SCOPED_TRACE(pas[k - 1].toStdString());
+        repartirDuModele();
+        QProcess enfant;
+        enfant.setProcessChannelMode(QProcess::MergedChannels);
+        enfant.start(QStringLiteral(MISE_A_JOUR_INTERROMPUE), {db.path(), QString::number(k)});
+        ASSERT_TRUE(enfant.waitForFinished(120000)) << enfant.errorString().toStdString();
+        EXPECT_EQ(enfant.exitStatus(), QProcess::CrashExit) << enfant.exitCode() << enfant.readAll().toStdString();
+        // Validated once the next start has run: right after the kill, the engine may
+        // have left half cleared the old rows of the system tables that a creation replaced.
+        db.connection().open();
+        MiseAJourLivres::appliquer(db.connection());
+        verifierAJour();
+        db.connection().close();
+        EXPECT_EQ(testsupport::gfixValidate(db.path()), QString());
+    }
+    db.connection().open();
+}
+
+// Another desk, whose program already keeps the totals, posts at each step of the update:
+// every movement it wrote counts once in the totals, none twice, none lost.
+TEST_F(MiseAJour, ADeskPostingAtAnyStepOfTheUpdateIsCountedOnce)
+{
+    const QStringList pas = etapes();
+    garderModele();
+    for (int k = 1; k <= pas.size(); ++k) {
+        SCOPED_TRACE(pas[k - 1].toStdString());
+        repartirDuModele();
+        db.connection().open();
+        auto engine = std::make_shared<testsupport::FaultyEngine>();
+        data::Connection livres;
+        livres.setEngine(engine);
+        livres.setParams({db.path(), QStringLiteral("SYSDBA"), QString()});
+        livres.open();
+
+        // The other desk posts from a thread of its own, while the update goes on.
+        std::atomic<bool> poste{false};
+        QString refus;
+        std::thread autreBureau;
+        engine->meanwhileAfter(k, [&] {
+            autreBureau = std::thread([&] {
+                data::Connection autre;
+                autre.setParams({db.path(), QStringLiteral("SYSDBA"), QString()});
+                try {
+                    autre.open();
+                    autre.execute(QStringLiteral("insert into mouvement values (2, '606', 1315, 0)"));
+                    poste = true;
+                } catch (const data::Error& e) {
+                    refus = e.message();
+                }
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        });
+        MiseAJourLivres::appliquer(livres);
+        autreBureau.join();
+        livres.close();
+        EXPECT_TRUE(poste) << refus.toStdString();
+        verifierAJour();
+        EXPECT_EQ(db.scalar("select count(*) from mouvement where debit = 1315").toInt(), poste ? 1 : 0);
+        db.connection().close();
+    }
+    db.connection().open();
+}
