@@ -35,6 +35,8 @@ TC_compte::TC_compte(QObject* owner) : TC_controleur(owner), rq_soldes(new data:
 
     rq_soldes->setName(QStringLiteral("rq_soldes"));
     rq_soldes->setDatabaseName(QStringLiteral("maBase"));
+    // An account's rows of totals, which other desks add and fold, are added up on one view.
+    rq_soldes->setOneView(true);
     // The totals the books keep for each account in ten-thousandths, rather than every
     // movement added up; an account without movements has none.
     rq_soldes->setSql({QStringLiteral("select compte.numCpte, intituleCpte, typeCpte, "

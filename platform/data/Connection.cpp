@@ -210,6 +210,45 @@ Engine::Transaction& Connection::readTransaction()
     return *browse_;
 }
 
+namespace {
+
+// Rows read beforehand, handed out as a cursor would.
+class HeldCursor final : public Engine::Cursor {
+public:
+    explicit HeldCursor(std::vector<std::vector<QVariant>> rows) : rows_(std::move(rows)) {}
+    bool fetch(std::vector<QVariant>& row) override
+    {
+        if (next_ >= rows_.size())
+            return false;
+        row = std::move(rows_[next_++]);
+        return true;
+    }
+    void close() override { next_ = rows_.size(); }
+
+private:
+    std::vector<std::vector<QVariant>> rows_;
+    size_t next_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<Engine::Cursor> Connection::readOnOneView(Engine::Statement& statement, const std::vector<QVariant>& params)
+{
+    if (scoped_)
+        return statement.openCursor(scoped_->engineTransaction(), params);
+    const auto view = begin({Engine::TransactionMode::Browse, Engine::Isolation::Snapshot});
+    std::vector<std::vector<QVariant>> rows;
+    {
+        const auto cursor = statement.openCursor(*view, params);
+        std::vector<QVariant> row;
+        while (cursor->fetch(row))
+            rows.push_back(row);
+        cursor->close();
+    }
+    view->commit();
+    return std::make_unique<HeldCursor>(std::move(rows));
+}
+
 std::unique_ptr<Engine::Transaction> Connection::begin(const Engine::TransactionOptions& options)
 {
     try {

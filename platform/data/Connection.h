@@ -63,6 +63,9 @@ public:
     // For the datasets of this layer.
     Engine::Attachment& attachment();
     Engine::Transaction& readTransaction();
+    // A cursor on every row of statement, read at once on one view of the books: in a
+    // read-only snapshot of its own, ended before this returns, or in the scoped transaction.
+    std::unique_ptr<Engine::Cursor> readOnOneView(Engine::Statement& statement, const std::vector<QVariant>& params);
     Transaction* scopedTransaction() const { return scoped_; }
     const TableInfo& tableInfo(const QString& table);
     // Runs work in the open scoped transaction, or in a short transaction with options

@@ -226,7 +226,8 @@ void Dataset::startCursor()
 {
     Connection& c = *connection_;
     if (!source_.noRows)
-        cursor_ = source_.statement->openCursor(c.readTransaction(), source_.params);
+        cursor_ = oneView_ ? c.readOnOneView(*source_.statement, source_.params)
+                           : source_.statement->openCursor(c.readTransaction(), source_.params);
     joinScope();
     counted_ = cursor_ ? -1 : 0;
 }

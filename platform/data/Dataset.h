@@ -95,6 +95,11 @@ public:
     Field* findField(const QString& name) const;  // without regard to case
     Field& fieldByName(const QString& name) const;
 
+    // Reads every row at once when the cursor opens, on one view of the books, rather than
+    // on demand: for rows that add up others, which a read spread over time could find
+    // half folded or half posted by other users.
+    void setOneView(bool on) { oneView_ = on; }
+
     // Client-side row filter, applied to each row delivered while the switch is on.
     void setFilter(const QString& condition);
     const QString& filter() const { return filterText_; }
@@ -223,6 +228,7 @@ private:
     bool modified_ = false;
     const Row* calcRow_ = nullptr;
 
+    bool oneView_ = false;
     QString filterText_;
     bool filtered_ = false;
     std::unique_ptr<FilterExpression> filterExpr_;

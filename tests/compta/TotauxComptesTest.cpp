@@ -6,6 +6,7 @@
 
 #include "data/Connection.h"
 #include "data/Dataset.h"
+#include "data/Error.h"
 #include "data/Query.h"
 #include "data/Transaction.h"
 #include "support/TestDatabase.h"
@@ -13,8 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <functional>
+#include <mutex>
 #include <random>
+#include <thread>
 
 using testsupport::TestDatabase;
 
@@ -252,5 +257,58 @@ TEST_F(TotauxComptes_, BooksWhoseTotalsCameBeforeThePurgesNotesGetThem)
     EXPECT_EQ(db.scalar("select count(*) from totalpurge").toInt(), 0);
     EXPECT_EQ(soldes(), sommesCompletes(db));
     db.exec("insert into mouvement values (2, '512', 5, 0)");
+    EXPECT_EQ(soldes(), sommesCompletes(db));
+}
+
+// Two desks post balanced entries, purchases paid from the bank, while a third folds the
+// totals: every balance read shows the books at one moment, the bank's credit always the
+// purchases' debit, never a row of totals missed or counted twice.
+TEST_F(TotauxComptes_, BalancesReadWhileDesksPostAndAnotherFoldsAreThoseOfOneMoment)
+{
+    std::atomic<bool> fini{false};
+    std::atomic<int> postes{0};
+    QStringList refus;
+    std::mutex refusGarde;
+    const auto bureau = [&](const QString& nom, const std::function<void(data::Connection&, int)>& travail) {
+        return std::thread([&, nom, travail] {
+            data::Connection c;
+            c.setDatabaseName(nom);
+            c.setParams({db.path(), QStringLiteral("SYSDBA"), QString()});
+            try {
+                c.open();
+                for (int i = 0; i < 400 && !fini; ++i)
+                    travail(c, i);
+            } catch (const data::Error& e) {
+                const std::lock_guard garde(refusGarde);
+                refus << nom + QStringLiteral(": ") + e.message();
+            }
+        });
+    };
+    const auto poster = [&](data::Connection& c, int i) {
+        data::Transaction t(c);
+        const double montant = 1 + i % 7 * 0.0625;
+        c.execute(QStringLiteral("insert into mouvement values (1, '606', ?, 0)"), {montant});
+        c.execute(QStringLiteral("insert into mouvement values (1, '512', 0, ?)"), {montant});
+        t.commit();
+        ++postes;
+    };
+    std::vector<std::thread> bureaux;
+    bureaux.push_back(bureau(QStringLiteral("premier"), poster));
+    bureaux.push_back(bureau(QStringLiteral("second"), poster));
+    bureaux.push_back(bureau(QStringLiteral("tiers"), [](data::Connection& c, int) { TotauxComptes::tasser(c); }));
+
+    int lectures = 0;
+    while (postes < 600 && refus.isEmpty()) {
+        const QStringList lus = soldes();
+        const QString achats = lus.filter(QStringLiteral("606|")).value(0);
+        const QString banque = lus.filter(QStringLiteral("512|")).value(0);
+        ASSERT_EQ(achats.section(u'|', 1, 1), banque.section(u'|', 2, 2)) << lectures << ": " << lus.join(' ').toStdString();
+        ++lectures;
+    }
+    fini = true;
+    for (std::thread& b : bureaux)
+        b.join();
+    EXPECT_TRUE(refus.isEmpty()) << refus.join('\n').toStdString();
+    EXPECT_GT(lectures, 10);
     EXPECT_EQ(soldes(), sommesCompletes(db));
 }
