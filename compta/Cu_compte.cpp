@@ -32,6 +32,11 @@ TC_compte::TC_compte(QObject* owner) : TC_controleur(owner), rq_soldes(new data:
     tbNUMCPTE = &tb->addField(QStringLiteral("NUMCPTE"), Field::Type::String, 10).setRequired(true);
     tbINTITULECPTE = &tb->addField(QStringLiteral("INTITULECPTE"), Field::Type::String, 50);
     tbTYPECPTE = &tb->addField(QStringLiteral("TYPECPTE"), Field::Type::SmallInt);
+    // The books refuse to rename or delete an account that still has movements. For that
+    // refusal to see the movements other desks are writing, an account is written once they
+    // have committed, and no movement is written until it is.
+    tb->setWriteOptions({data::Engine::TransactionMode::Write, data::Engine::Isolation::ReadCommitted,
+                         {QStringLiteral("MOUVEMENT")}});
 
     rq_soldes->setName(QStringLiteral("rq_soldes"));
     rq_soldes->setDatabaseName(QStringLiteral("maBase"));

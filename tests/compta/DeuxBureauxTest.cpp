@@ -1,4 +1,5 @@
 #include "Au_compta.h"
+#include "Cu_compte.h"
 #include "Cu_ecriture.h"
 #include "Cu_mouvement.h"
 #include "Fu_ecriture.h"
@@ -9,6 +10,8 @@
 #include "data/Error.h"
 #include "data/Field.h"
 #include "data/Messages.h"
+#include "data/Table.h"
+#include "data/Transaction.h"
 #include "support/EnvironmentGuard.h"
 #include "support/FirebirdServer.h"
 #include "support/TestDatabase.h"
@@ -21,8 +24,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <iostream>
 #include <memory>
+#include <thread>
 
 using testsupport::rowsOf;
 
@@ -163,23 +169,65 @@ TEST_F(DeuxBureaux, LeRegroupementDUnBureauPendantQueLAutreSaisitSeVoitAuRafraic
     BureauDuTest moi;
     moi.ecritures().first();
     moi.mouvements().first();
+    const QString ligne = QStringLiteral("select debit from mouvement where numecr = %1 and numcpte = '%2'")
+                              .arg(moi.mouvements().fieldByName(QStringLiteral("NUMECR")).asString(),
+                                   moi.mouvements().fieldByName(QStringLiteral("NUMCPTE")).asString());
     moi.mouvements().edit();
     moi.mouvements().fieldByName(QStringLiteral("DEBIT")).setValue(9.5);
 
     attendre(*bureau({QStringLiteral("regroupement"), QString()}));
 
-    // The line in edit goes in or is refused in French; the desk goes on either way.
-    try {
-        moi.mouvements().post();
-    } catch (const data::Error& e) {
-        EXPECT_TRUE(e.message() == data::msg::recordChangedElsewhere || e.message() == data::msg::lockConflict)
-            << e.message().toStdString();
-        moi.mouvements().cancel();
-    }
+    // The grouping changed no line of the year: the line in edit goes in as typed.
+    moi.mouvements().post();
+    EXPECT_EQ(valeur(ligne), "9.5");
     A_compta->ecritures();
     const QStringList vus = moi.libelles();
     EXPECT_EQ(vus.size(), 6) << vus.join('|').toStdString();
     EXPECT_TRUE(vus.contains(QStringLiteral("Regroupement charges"))) << vus.join('|').toStdString();
     EXPECT_EQ(valeur("select count(*) from regroupement"), "2");
+    EXPECT_TRUE(moi.dialogs.shown.isEmpty()) << moi.dialogs.shown.join('\n').toStdString();
+}
+
+// The books refuse to renumber or delete an account that has movements. While another desk
+// is writing the first movement of an account, the change of that account waits for it,
+// sees it, and is refused, the user's typing kept; the movement stays on its account.
+TEST_F(DeuxBureaux, UnCompteQuUnAutreBureauMouvementeNeChangePasDeNumeroNiNeDisparait)
+{
+    const std::function<void(data::Dataset&)> changements[] = {
+        [](data::Dataset& d) {
+            d.edit();
+            d.fieldByName(QStringLiteral("NUMCPTE")).setText(QStringLiteral("6060"));
+            d.post();
+        },
+        [](data::Dataset& d) { d.remove(); },
+    };
+    livres.execute(QStringLiteral("insert into ecriture values (1, '2024-03-01', 'Achat')"));
+    BureauDuTest moi;
+    auto* compte = ui::DataModule::create<TC_compte>(A_compta);
+    data::Dataset& comptes = *compte->tb;
+    for (const auto& changer : changements) {
+        livres.execute(QStringLiteral("delete from mouvement"));
+        comptes.first();
+        while (!comptes.eof() && comptes.fieldByName(QStringLiteral("NUMCPTE")).asString() != QStringLiteral("606"))
+            comptes.next();
+        ASSERT_FALSE(comptes.eof());
+        auto ecriture = std::make_unique<data::Transaction>(livres);
+        livres.execute(QStringLiteral("insert into mouvement values (1, '606', 5, 0)"));
+        std::thread validerPlusTard([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            ecriture->commit();
+        });
+        QString refus;
+        try {
+            changer(comptes);
+        } catch (const data::Error& e) {
+            refus = e.message();
+        }
+        validerPlusTard.join();
+        EXPECT_EQ(refus, QStringLiteral("Le compte 606 a encore des mouvements : supprimez-les d'abord"));
+        EXPECT_EQ(valeur("select count(*) from compte where numcpte = '606'"), "1");
+        EXPECT_EQ(valeur("select count(*) from mouvement m join compte c on c.numcpte = m.numcpte"), "1");
+        comptes.cancel();
+    }
     EXPECT_TRUE(moi.dialogs.shown.isEmpty()) << moi.dialogs.shown.join('\n').toStdString();
 }
