@@ -3,6 +3,7 @@
 #include "Cu_ecriture.h"
 #include "Cu_mouvement.h"
 #include "Fu_ecriture.h"
+#include "LivresAnciens.h"
 
 #include "data/AliasSettings.h"
 #include "data/Connection.h"
@@ -29,6 +30,7 @@
 #include <iostream>
 #include <memory>
 #include <thread>
+#include <vector>
 
 using testsupport::rowsOf;
 
@@ -230,4 +232,38 @@ TEST_F(DeuxBureaux, UnCompteQuUnAutreBureauMouvementeNeChangePasDeNumeroNiNeDisp
         comptes.cancel();
     }
     EXPECT_TRUE(moi.dialogs.shown.isEmpty()) << moi.dialogs.shown.join('\n').toStdString();
+}
+
+// Four desks start at the same moment, on older books that their start brings up to date,
+// or on books whose totals were never folded: each starts without a word, and the books
+// come out with every account's totals those of its movements, folded.
+TEST_F(DeuxBureaux, QuatreBureauxQuiDemarrentEnsembleTrouventTousDesLivresEntiers)
+{
+    for (const bool anciens : {true, false}) {
+        SCOPED_TRACE(anciens ? "older books" : "totals never folded");
+        livres.execute(QStringLiteral("delete from mouvement"));
+        livres.execute(QStringLiteral("delete from ecriture"));
+        {
+            data::Transaction t(livres);
+            for (int n = 1; n <= 3000; ++n) {
+                livres.execute(QStringLiteral("insert into ecriture values (?, '2024-02-01', 'Import')"), {n});
+                livres.execute(QStringLiteral("insert into mouvement values (?, ?, ?, 0)"),
+                               {n, QString::number(6000 + n % 200), n * 1.25});
+                livres.execute(QStringLiteral("insert into mouvement values (?, '512', 0, ?)"), {n, n * 1.25});
+            }
+            t.commit();
+        }
+        if (anciens)
+            vieillir(livres);
+        std::vector<std::unique_ptr<QProcess>> bureaux;
+        for (const char* nom : {"A", "B", "C", "D"})
+            bureaux.push_back(bureau({QStringLiteral("0"), QString::fromLatin1(nom)}));
+        for (auto& b : bureaux)
+            attendre(*b);
+        EXPECT_EQ(valeur("select version from versionlivres"), "1");
+        EXPECT_EQ(rowsOf(livres, QStringLiteral("select numcpte, sum(debit), sum(credit), sum(mouvements), count(*) "
+                                                "from totalcompte group by numcpte order by numcpte")),
+                  rowsOf(livres, QStringLiteral("select numcpte, sum(dixmilliemes(debit)), sum(dixmilliemes(credit)), "
+                                                "count(*), 1 from mouvement group by numcpte order by numcpte")));
+    }
 }

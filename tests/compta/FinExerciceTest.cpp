@@ -8,6 +8,9 @@
 
 #include "data/AliasSettings.h"
 #include "data/Connection.h"
+#include "data/Error.h"
+#include "data/Messages.h"
+#include "data/Transaction.h"
 #include "report/PreviewDialog.h"
 #include "support/EnvironmentGuard.h"
 #include "support/FaultyEngine.h"
@@ -24,6 +27,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,9 +36,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
+#include <thread>
 #include <vector>
 
 using testsupport::FaultyEngine;
@@ -240,7 +249,22 @@ protected:
         return books.rows("select 'compte', numcpte, intitulecpte, typecpte from compte order by numcpte")
                + books.rows("select 'ecriture', numecr, dateecr, libelleecr from ecriture order by numecr")
                + books.rows("select 'mouvement', numecr, numcpte, debit, credit from mouvement "
-                            "order by numecr, numcpte, debit, credit");
+                            "order by numecr, numcpte, debit, credit")
+               + totaux();
+    }
+
+    // Each account's totals as the books keep them, in ten-thousandths.
+    QStringList totaux()
+    {
+        return books.rows("select 'totaux', numcpte, sum(debit), sum(credit), sum(mouvements) from totalcompte "
+                          "group by numcpte having sum(mouvements) <> 0 or sum(debit) <> 0 or sum(credit) <> 0 "
+                          "order by numcpte");
+    }
+    // The same, added up from the movements.
+    QStringList sommesDesMouvements()
+    {
+        return books.rows("select 'totaux', numcpte, sum(dixmilliemes(debit)), sum(dixmilliemes(credit)), count(*) "
+                          "from mouvement group by numcpte order by numcpte");
     }
 
     // Each entry's movements, entry by entry, as "label|account|debit|credit"; an entry
@@ -504,6 +528,7 @@ TEST_F(ExempleFinExercice, AFailureAtAnyStepLeavesTheBooksAsTheyWere)
                   confirmation + (c.archive ? QStringList{reouvertureFaite(nouvelleArchive.value(0))} : QStringList()));
         EXPECT_EQ(pannes, engine->steps().size()) << engine->steps().join('\n').toStdString();
         EXPECT_EQ(journal(), c.journalApres);
+        EXPECT_EQ(totaux(), sommesDesMouvements());
         remettreExemple();
         ASSERT_EQ(livres(), avant);
     }
@@ -713,8 +738,225 @@ TEST_F(FinExercice, AKilledProgramLeavesTheBooksAsBeforeOrAsAfter)
                 clic(c.action);
             }
             EXPECT_EQ(journal(), c.journalApres);
+            EXPECT_EQ(totaux(), sommesDesMouvements());
             arreter();
             remettreExemple();
         }
     }
+}
+
+namespace {
+
+// Another desk on the same books, posting from a thread of its own: each post in a
+// transaction of its own, as the entry window writes, its refusals kept in its words.
+class AutreBureau {
+public:
+    AutreBureau(const QString& livres, std::function<void(AutreBureau&)> travail)
+        : fil_([this, livres, travail] {
+              connexion_.setDatabaseName(QStringLiteral("autreBureau"));
+              connexion_.setParams({livres, QStringLiteral("SYSDBA"), QString()});
+              connexion_.open();
+              travail(*this);
+              connexion_.close();
+          })
+    {
+    }
+    ~AutreBureau() { attendre(); }
+    void attendre()
+    {
+        if (fil_.joinable())
+            fil_.join();
+    }
+
+    // A sale of montant on entry numEcr: two lines, the bank's debit and the sales' credit.
+    bool poster(int numEcr, double montant)
+    {
+        return essayer([&] {
+            connexion_.execute(QStringLiteral("insert into mouvement values (?, '512', ?, 0)"), {numEcr, montant});
+            connexion_.execute(QStringLiteral("insert into mouvement values (?, '706', 0, ?)"), {numEcr, montant});
+        });
+    }
+    // A new entry of its own with such a sale; its number, or 0 when refused.
+    int posterEcriture(double montant)
+    {
+        int numEcr = 0;
+        const bool poste = essayer([&] {
+            numEcr = connexion_.execute(QStringLiteral("select idnew from idnouvelleecr"))[0].toInt();
+            connexion_.execute(QStringLiteral("insert into ecriture values (?, '2024-07-01', 'Vente du bureau B')"), {numEcr});
+            connexion_.execute(QStringLiteral("insert into mouvement values (?, '512', ?, 0)"), {numEcr, montant});
+            connexion_.execute(QStringLiteral("insert into mouvement values (?, '706', 0, ?)"), {numEcr, montant});
+        });
+        return poste ? numEcr : 0;
+    }
+
+    data::Connection& connexion() { return connexion_; }
+    QStringList refus;
+
+private:
+    bool essayer(const std::function<void()>& ecrire)
+    {
+        try {
+            data::Transaction t(connexion_);
+            ecrire();
+            t.commit();
+            return true;
+        } catch (const data::Error& e) {
+            refus << e.message();
+            return false;
+        }
+    }
+
+    data::Connection connexion_;
+    std::thread fil_;
+};
+
+// The balances the reopening entry carries, "account|debit|credit", as journal() reads them.
+QStringList reports(const QStringList& journal)
+{
+    return journal.filter(QRegularExpression(QStringLiteral("^Réouverture des comptes\\|")));
+}
+
+// The balance of each account of an audit file's lines, carried as the reopening carries
+// it, "Réouverture des comptes|account|debit|credit".
+QStringList reportsDuFec(const QStringList& lignesFec)
+{
+    std::map<QString, qint64> soldes;  // credit less debit, in cents
+    for (const QString& ligne : lignesFec) {
+        const QStringList champs = ligne.split(u'|');
+        soldes[champs[4]] += LectureFec::centimes(champs[12]) - LectureFec::centimes(champs[11]);
+    }
+    QStringList lignes;
+    for (const auto& [compte, solde] : soldes) {
+        const QString montant = QString::number(std::abs(solde) / 100.0);
+        if (solde != 0)
+            lignes << QStringLiteral("Réouverture des comptes|%1|%2|%3")
+                          .arg(compte, solde < 0 ? montant : QStringLiteral("0"), solde < 0 ? QStringLiteral("0") : montant);
+    }
+    return lignes;
+}
+
+} // namespace
+
+// Another desk posts at the worst moments of the reopening: on an entry of the year and on
+// an entry of its own, while the reopening begins, after its archive, after its entry,
+// after it carried the balances. What it posted before the reopening began is carried and
+// archived; what comes after waits for the reopening, then goes into the new year, or is
+// refused in French when its entry was closed with the year. Nothing is lost, nothing
+// counted without being archived.
+TEST_F(ExempleFinExercice, UnAutreBureauQuiPosteAuPireMomentDeLaReouvertureNeLaissePerdreAucuneLigne)
+{
+    const QStringList reportsExemple = {"Réouverture des comptes|101|0|1000", "Réouverture des comptes|512|1670|0",
+                                        "Réouverture des comptes|606|250|0", "Réouverture des comptes|609|0|20",
+                                        "Réouverture des comptes|706|0|900"};
+    struct Cas {
+        const char* moment;
+        int apres;  // the reopening's step after which the other desk posts; 0 while it begins
+    };
+    for (const Cas& c : {Cas{"while it begins", 0}, Cas{"after the archive", 1}, Cas{"after its entry", 2},
+                         Cas{"after the balances carried", 7}}) {
+        SCOPED_TRACE(c.moment);
+        remettreExemple();
+        dialogs.shown.clear();
+        std::unique_ptr<AutreBureau> autre;
+        int sienne = 0;
+        bool surLAncienne = false;
+        const auto poster = [&](AutreBureau& b) {
+            surLAncienne = b.poster(2, 5);
+            sienne = b.posterEcriture(7.5);
+        };
+        if (c.apres == 0) {
+            // Its lines are written, not yet committed, when the reopening is asked for.
+            autre = std::make_unique<AutreBureau>(books.path(), [&](AutreBureau& b) {
+                data::Transaction t(b.connexion());
+                b.connexion().execute(QStringLiteral("insert into mouvement values (2, '512', 5, 0)"));
+                b.connexion().execute(QStringLiteral("insert into mouvement values (2, '706', 0, 5)"));
+                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                t.commit();
+                surLAncienne = true;
+                sienne = b.posterEcriture(7.5);
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            engine->watch();
+        } else {
+            engine->meanwhileAfter(c.apres, [&] {
+                autre = std::make_unique<AutreBureau>(books.path(), poster);
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            });
+        }
+        const QStringList dejaLa = archives();
+        clic(reouverture);
+        autre->attendre();
+        QStringList archive = archives();
+        for (const QString& dossier : dejaLa)
+            archive.removeAll(dossier);
+        ASSERT_EQ(archive.size(), 1) << dialogs.shown.join('\n').toStdString();
+        EXPECT_EQ(dialogs.shown, QStringList({"confirm: " + questionReouverture, reouvertureFaite(archive[0])}));
+
+        const QStringList fec = LectureFec(QDir(archive[0]).filePath(nomFec)).lignes;
+        EXPECT_EQ(reports(journal()), reportsDuFec(fec));
+        QStringList attendu = fecExemple;
+        if (c.apres == 0) {
+            // Begun once the other desk had committed, the reopening carried and archived its lines.
+            EXPECT_TRUE(surLAncienne);
+            EXPECT_TRUE(autre->refus.isEmpty()) << autre->refus.join('\n').toStdString();
+            attendu << ligneFec(2, "20240310", "512", "Banque", "Ventes", "5,00", "0,00")
+                    << ligneFec(2, "20240310", "706", "Ventes", "Ventes", "0,00", "5,00");
+        } else {
+            EXPECT_EQ(reports(journal()), reportsExemple);
+            EXPECT_FALSE(surLAncienne);
+            EXPECT_EQ(autre->refus, QStringList{data::msg::missingReference});
+        }
+        std::sort(attendu.begin(), attendu.end());
+        QStringList archivees = fec;
+        std::sort(archivees.begin(), archivees.end());
+        EXPECT_EQ(archivees, attendu);
+        // The other desk's own entry is in the new year, whole.
+        ASSERT_NE(sienne, 0);
+        EXPECT_EQ(books.rows(QStringLiteral("select numcpte, debit, credit from mouvement where numecr = %1 order by numcpte")
+                                 .arg(sienne)),
+                  QStringList({"512|7.5|0", "706|0|7.5"}));
+        EXPECT_EQ(totaux(), sommesDesMouvements());
+    }
+}
+
+// Another desk posts entries without a pause through the whole reopening: the reopening
+// completes, each of its posts waiting its turn; every entry it posted is either in the
+// archive and carried, or in the new year, and none in both.
+TEST_F(ExempleFinExercice, UnAutreBureauQuiPosteSansArretLaisseLaReouvertureSeFaireSansRienPerdre)
+{
+    std::atomic<bool> fini{false};
+    std::vector<int> postees;
+    AutreBureau autre(books.path(), [&](AutreBureau& b) {
+        for (int i = 0; i < 2000 && !fini; ++i)
+            if (const int numEcr = b.posterEcriture(1 + i % 9 * 0.25))
+                postees.push_back(numEcr);
+        for (int i = 0; i < 3; ++i)
+            if (const int numEcr = b.posterEcriture(1))
+                postees.push_back(numEcr);
+    });
+    while (books.scalar("select count(*) from ecriture").toInt() < 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    clic(reouverture);
+    fini = true;
+    autre.attendre();
+    EXPECT_TRUE(autre.refus.isEmpty()) << autre.refus.join('\n').toStdString();
+    ASSERT_EQ(archives().size(), 1) << dialogs.shown.join('\n').toStdString();
+    EXPECT_EQ(dialogs.shown, QStringList({"confirm: " + questionReouverture, reouvertureFaite(archives()[0])}));
+
+    const QStringList fec = LectureFec(QDir(archives()[0]).filePath(nomFec)).lignes;
+    EXPECT_EQ(reports(journal()), reportsDuFec(fec));
+    std::set<int> archivees;
+    for (const QString& ligne : fec)
+        if (ligne.section(u'|', 2, 2).toInt() > 4)
+            archivees.insert(ligne.section(u'|', 2, 2).toInt());
+    std::set<int> dansLesLivres;
+    for (const QString& n : books.rows("select numecr from ecriture where libelleecr = 'Vente du bureau B'"))
+        dansLesLivres.insert(n.toInt());
+    std::set<int> partout = archivees;
+    partout.insert(dansLesLivres.begin(), dansLesLivres.end());
+    EXPECT_EQ(partout.size(), archivees.size() + dansLesLivres.size()) << "an entry both archived and still in the books";
+    EXPECT_EQ(partout, std::set<int>(postees.begin(), postees.end()));
+    EXPECT_FALSE(archivees.empty());
+    EXPECT_FALSE(dansLesLivres.empty());
+    EXPECT_EQ(totaux(), sommesDesMouvements());
 }

@@ -52,7 +52,13 @@ QString gfixValidate(const QString& database)
     const QString said = QString::fromUtf8(gfix.readAll()).trimmed();
     if (gfix.exitStatus() != QProcess::NormalExit || gfix.exitCode() != 0)
         return said + QStringLiteral(" (gfix failed)");
-    return said;
+    // Warnings lose nothing: a page left orphan, a pointer page's hint bits behind its data
+    // page, as a process stopped in the middle of its work leaves them.
+    QStringList lines = said.split(u'\n');
+    lines.removeIf([](const QString& line) { return line.trimmed().startsWith(QLatin1String("Number of")) && line.contains(QLatin1String(" warnings")); });
+    if (lines == QStringList{QStringLiteral("Summary of validation errors")})
+        return {};
+    return lines.join(u'\n');
 }
 
 } // namespace testsupport

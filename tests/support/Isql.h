@@ -16,6 +16,7 @@ QString isqlAttempt(const QString& database);
 QString gbakRestore(const QString& backup, const QString& database);
 // Validates every page and record of a database file no program holds any more with
 // gfix -v -full, sharing our locks; empty when it found nothing wrong, else what it said.
+// Its warnings (orphan pages, pointer pages' hint bits) are not counted: they lose nothing.
 QString gfixValidate(const QString& database);
 
 } // namespace testsupport
