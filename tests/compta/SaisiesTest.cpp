@@ -7,6 +7,7 @@
 #include "data/Dataset.h"
 #include "data/FrenchFormat.h"
 #include "data/Messages.h"
+#include "data/Transaction.h"
 #include "support/CaseName.h"
 #include "support/HostileText.h"
 #include "support/UserInput.h"
@@ -281,3 +282,31 @@ INSTANTIATE_TEST_SUITE_P(Cas, ValeursHostiles, ::testing::ValuesIn(testsupport::
                          [](const ::testing::TestParamInfo<testsupport::HostileText>& info) {
                              return testsupport::caseName(info.param.what);
                          });
+
+// A line posted while another desk works on the year-end waits for it, then is refused in
+// the program's words, the line still typed in the window; once the year-end is over, the
+// same post goes in.
+TEST_F(Saisies, ALinePostedWhileAnotherDeskClosesTheYearIsRefusedInFrenchAndStaysTyped)
+{
+    commencer(Fiche::Mouvement);
+    ui::DbEdit* debit = edit(Fiche::Mouvement, QStringLiteral("dbe_debitMvt"));
+    ASSERT_TRUE(debit);
+    type(debit, QStringLiteral("12,5"));
+    const QStringList avant = books.rows(releve(Fiche::Mouvement));
+    {
+        data::Transaction finExercice(books.connection(), {data::Engine::TransactionMode::Write,
+                                                           data::Engine::Isolation::Snapshot,
+                                                           {QStringLiteral("MOUVEMENT"), QStringLiteral("ECRITURE")}});
+        press(F_ecriture->nv_mouvement, DbNavigator::Post);
+        EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("error: Les travaux de fin d'exercice sont en cours sur un autre "
+                                                            "poste : réessayez dans un instant")});
+        EXPECT_EQ(ensemble(Fiche::Mouvement)->state(), data::Dataset::State::Insert);
+        EXPECT_EQ(ensemble(Fiche::Mouvement)->fieldByName(QStringLiteral("DEBIT")).asFloat(), 12.5);
+        EXPECT_EQ(debit->text().trimmed(), QStringLiteral("12,50 F"));
+    }
+    EXPECT_EQ(books.rows(releve(Fiche::Mouvement)), avant);
+    dialogs.shown.clear();
+    press(F_ecriture->nv_mouvement, DbNavigator::Post);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(" / ").toStdString();
+    EXPECT_TRUE(books.rows(releve(Fiche::Mouvement)).contains(QStringLiteral("1|606|12.5|0")));
+}
