@@ -3,6 +3,7 @@
 // then posts its movements, two or three balanced lines, through the window's own
 // datasets. Given "regroupement", it runs the year-end grouping, answering "OK". Ends
 // with exit code 0 when all went through, else 1 after the messages the desk was shown.
+// Given "sansArret" and a file, it posts whole entries without a pause until that file exists.
 
 #include "Au_compta.h"
 #include "Cu_ecriture.h"
@@ -12,10 +13,12 @@
 #include "data/Dataset.h"
 #include "data/Error.h"
 #include "data/Field.h"
+#include "data/Transaction.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QDate>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -34,6 +37,37 @@ void poster(data::Dataset& d, const Ligne& l)
     d.fieldByName(QStringLiteral("DEBIT")).setValue(l.debit);
     d.fieldByName(QStringLiteral("CREDIT")).setValue(l.credit);
     d.post();
+}
+
+// Posts sales without a pause until the file arret exists, then three more: each entry
+// with its two lines at once, as a whole. Prints "poste n" for each entry that went in,
+// "refus n: why" for each refused, and goes on with the next one.
+int sansArret(data::Dataset& ecritures, data::Dataset& mouvements, const QString& arret)
+{
+    for (int apres = 0, i = 0; apres < 3; ++i) {
+        if (QFileInfo::exists(arret))
+            ++apres;
+        int numEcr = 0;
+        try {
+            data::Transaction entiere(*A_compta->db);
+            ecritures.append();
+            ecritures.fieldByName(QStringLiteral("DATEECR")).setValue(QDate(2024, 7, 1));
+            ecritures.fieldByName(QStringLiteral("LIBELLEECR")).setText(QStringLiteral("Vente sans arrêt %1").arg(i));
+            ecritures.post();
+            numEcr = ecritures.fieldByName(QStringLiteral("NUMECR")).asInteger();
+            const double montant = 1 + i % 9 * 0.25;
+            poster(mouvements, {"512", montant, 0});
+            poster(mouvements, {"706", 0, montant});
+            entiere.commit();
+            std::printf("poste %d\n", numEcr);
+        } catch (const data::Error& e) {
+            std::printf("refus %d: %s\n", numEcr, qPrintable(e.message()));
+            mouvements.cancel();
+            ecritures.cancel();
+        }
+        std::fflush(stdout);
+    }
+    return 0;
 }
 
 } // namespace
@@ -68,6 +102,12 @@ int main(int argc, char** argv)
     A_compta->ecritures();
     data::Dataset& ecritures = *F_ecriture->ecriture->ensembleCourant();
     data::Dataset& mouvements = *F_ecriture->mouvement->ensembleCourant();
+    if (arguments[1] == QStringLiteral("sansArret")) {
+        const int fin = sansArret(ecritures, mouvements, arguments[2]);
+        F_ecriture->free();
+        A_compta->free();
+        return fin;
+    }
     try {
         for (int i = 0; i < nombre; ++i) {
             ecritures.append();

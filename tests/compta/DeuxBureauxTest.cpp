@@ -1,8 +1,11 @@
+#include "ArchiveExercice.h"
 #include "Au_compta.h"
 #include "Cu_compte.h"
 #include "Cu_ecriture.h"
 #include "Cu_mouvement.h"
 #include "Fu_ecriture.h"
+#include "Fu_exportFec.h"
+#include "LectureFec.h"
 #include "LivresAnciens.h"
 
 #include "data/AliasSettings.h"
@@ -18,10 +21,16 @@
 #include "support/TestDatabase.h"
 #include "ui/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +38,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -266,4 +276,70 @@ TEST_F(DeuxBureaux, QuatreBureauxQuiDemarrentEnsembleTrouventTousDesLivresEntier
                   rowsOf(livres, QStringLiteral("select numcpte, sum(dixmilliemes(debit)), sum(dixmilliemes(credit)), "
                                                 "count(*), 1 from mouvement group by numcpte order by numcpte")));
     }
+}
+
+// On books on a server, the reopening is run while a desk in a process of its own posts
+// sales without a pause through its entry window. The reopening completes, the other
+// desk's posts waiting their turn; every sale that desk posted is either archived and
+// carried, or in the new year, never both; a line whose entry was closed with the year is
+// refused in French.
+TEST_F(DeuxBureaux, LaReouvertureSeFaitPendantQuUnAutreBureauSaisitSansArretEtNeLuiFaitRienPerdre)
+{
+    attendre(*bureau({QStringLiteral("20"), QStringLiteral("Exercice")}));
+    const QString arret = home.filePath(QStringLiteral("arret"));
+    auto autre = bureau({QStringLiteral("sansArret"), arret});
+    while (valeur("select count(*) from ecriture").toInt() < 30)
+        QThread::msleep(50);
+
+    BureauDuTest moi;
+    QObject pendant;
+    QTimer::singleShot(0, &pendant, [] {
+        auto* demande = qobject_cast<TF_exportFec*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(demande);
+        QTest::keyClicks(demande->ed_siren, QStringLiteral("123456782"));
+        demande->ed_dateCloture->selectAll();
+        QTest::keyClicks(demande->ed_dateCloture, QStringLiteral("31/12/2024"));
+        QTest::mouseClick(demande->bc_ok, Qt::LeftButton);
+    });
+    A_compta->reouverture();
+    QFile(arret).open(QIODevice::WriteOnly);
+    attendre(*autre);
+
+    std::set<int> postees;
+    for (const QString& ligne : QString::fromUtf8(autre->readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+        if (ligne.startsWith(QStringLiteral("poste ")))
+            postees.insert(ligne.mid(6).toInt());
+        else if (ligne.startsWith(QStringLiteral("refus ")))
+            EXPECT_TRUE(ligne.endsWith(QStringLiteral(": ") + data::msg::missingReference)) << ligne.toStdString();
+    }
+    const QStringList archives = QDir(ArchiveExercice::racine()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(archives.size(), 1) << moi.dialogs.shown.join('\n').toStdString();
+    const QString dossier = QDir(ArchiveExercice::racine()).filePath(archives[0]);
+    EXPECT_EQ(moi.dialogs.shown, QStringList({QStringLiteral("confirm: La réouverture est irréversible, continuer ?"),
+                                              QStringLiteral("message: Réouverture faite. L'exercice clos est archivé dans %1 "
+                                                             ": son FEC et une sauvegarde des livres.")
+                                                  .arg(dossier)}));
+    const QStringList fec = LectureFec(QDir(dossier).filePath(QStringLiteral("123456782FEC20241231.txt"))).lignes;
+    EXPECT_EQ(rowsOf(livres, QStringLiteral("select e.libelleecr, m.numcpte, m.debit, m.credit from ecriture e "
+                                            "join mouvement m on m.numecr = e.numecr "
+                                            "where e.libelleecr = 'Réouverture des comptes' order by m.numcpte")),
+              reportsDuFec(fec));
+    std::set<int> archivees;
+    for (const QString& ligne : fec)
+        if (ligne.section(u'|', 10, 10).startsWith(QStringLiteral("Vente sans arrêt")))
+            archivees.insert(ligne.section(u'|', 2, 2).toInt());
+    std::set<int> dansLesLivres;
+    for (const QString& n : rowsOf(livres, QStringLiteral("select distinct e.numecr from ecriture e join mouvement m "
+                                                          "on m.numecr = e.numecr where e.libelleecr starting 'Vente sans'")))
+        dansLesLivres.insert(n.toInt());
+    std::set<int> partout = archivees;
+    partout.insert(dansLesLivres.begin(), dansLesLivres.end());
+    EXPECT_EQ(partout.size(), archivees.size() + dansLesLivres.size()) << "a sale both archived and in the new year";
+    EXPECT_EQ(partout, postees);
+    EXPECT_FALSE(archivees.empty());
+    EXPECT_FALSE(dansLesLivres.empty());
+    EXPECT_EQ(rowsOf(livres, QStringLiteral("select numcpte, sum(debit), sum(credit), sum(mouvements) from totalcompte "
+                                            "group by numcpte having sum(mouvements) <> 0 order by numcpte")),
+              rowsOf(livres, QStringLiteral("select numcpte, sum(dixmilliemes(debit)), sum(dixmilliemes(credit)), "
+                                            "count(*) from mouvement group by numcpte order by numcpte")));
 }

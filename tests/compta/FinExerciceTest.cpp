@@ -816,25 +816,6 @@ QStringList reports(const QStringList& journal)
     return journal.filter(QRegularExpression(QStringLiteral("^Réouverture des comptes\\|")));
 }
 
-// The balance of each account of an audit file's lines, carried as the reopening carries
-// it, "Réouverture des comptes|account|debit|credit".
-QStringList reportsDuFec(const QStringList& lignesFec)
-{
-    std::map<QString, qint64> soldes;  // credit less debit, in cents
-    for (const QString& ligne : lignesFec) {
-        const QStringList champs = ligne.split(u'|');
-        soldes[champs[4]] += LectureFec::centimes(champs[12]) - LectureFec::centimes(champs[11]);
-    }
-    QStringList lignes;
-    for (const auto& [compte, solde] : soldes) {
-        const QString montant = QString::number(std::abs(solde) / 100.0);
-        if (solde != 0)
-            lignes << QStringLiteral("Réouverture des comptes|%1|%2|%3")
-                          .arg(compte, solde < 0 ? montant : QStringLiteral("0"), solde < 0 ? QStringLiteral("0") : montant);
-    }
-    return lignes;
-}
-
 } // namespace
 
 // Another desk posts at the worst moments of the reopening: on an entry of the year and on

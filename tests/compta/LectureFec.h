@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <map>
+
 // An audit file read back as an auditor's tool reads it, every rule it holds files to
 // checked on the way: UTF-8 without a byte-order mark, lines ended by CR LF, 18 fields
 // parted by tabs on every line, dates as AAAAMMJJ, amounts with a decimal comma and two
@@ -67,3 +70,22 @@ struct LectureFec {
         return montant.remove(u',').toLongLong();
     }
 };
+
+// The balance of each account of an audit file's lines, carried as the reopening carries
+// it, "Réouverture des comptes|account|debit|credit".
+inline QStringList reportsDuFec(const QStringList& lignesFec)
+{
+    std::map<QString, qint64> soldes;  // credit less debit, in cents
+    for (const QString& ligne : lignesFec) {
+        const QStringList champs = ligne.split(u'|');
+        soldes[champs[4]] += LectureFec::centimes(champs[12]) - LectureFec::centimes(champs[11]);
+    }
+    QStringList lignes;
+    for (const auto& [compte, solde] : soldes) {
+        const QString montant = QString::number(std::abs(solde) / 100.0);
+        if (solde != 0)
+            lignes << QStringLiteral("Réouverture des comptes|%1|%2|%3")
+                          .arg(compte, solde < 0 ? montant : QStringLiteral("0"), solde < 0 ? QStringLiteral("0") : montant);
+    }
+    return lignes;
+}
