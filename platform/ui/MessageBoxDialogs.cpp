@@ -5,12 +5,23 @@
 #include <QPushButton>
 
 namespace ui {
+namespace {
+
+// What a box says can be selected and copied: the typed values a closing program could
+// not write, an error to pass on.
+void selectable(QMessageBox& box)
+{
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
+} // namespace
 
 void MessageBoxDialogs::message(const QString& text)
 {
     // A program's own notices carry its name as their title.
     QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    selectable(box);
     box.exec();
 }
 
@@ -18,6 +29,7 @@ void MessageBoxDialogs::error(const QString& text)
 {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Erreur"), text, QMessageBox::Ok);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    selectable(box);
     box.exec();
 }
 
@@ -27,6 +39,7 @@ bool MessageBoxDialogs::confirm(const QString& text)
     box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     box.button(QMessageBox::Cancel)->setText(QStringLiteral("Annuler"));
     box.setDefaultButton(QMessageBox::Ok);
+    selectable(box);
     return box.exec() == QMessageBox::Ok;
 }
 

@@ -1,0 +1,55 @@
+#include "ui/MessageBoxDialogs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMessageBox>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// The text of a box on screen, the typed values a closing program could not write among
+// them, is selected and copied from the box before it is answered.
+TEST(MessageBoxes, TheirTextIsCopiedFromTheBoxBeforeItIsAnswered)
+{
+    const QString text = QStringLiteral("Ce qui a été saisi n'a pas pu être enregistré : La connexion à la base de données est perdue\n\n"
+                                        "Saisie des écritures : DEBIT « 150 »");
+    // Whatever the desktop's style lets a box's text do by itself: this one keeps it
+    // from being selected.
+    const QString desktopStyle = QApplication::style()->name();
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    ui::MessageBoxDialogs boxes;
+    const struct {
+        const char* which;
+        std::function<void()> show;
+    } cases[] = {
+        {"the error box", [&] { boxes.error(text); }},
+        {"a notice", [&] { boxes.message(text); }},
+        {"a confirmation", [&] { boxes.confirm(text); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.which);
+        QApplication::clipboard()->clear();
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(box);
+            for (QLabel* label : box->findChildren<QLabel*>()) {
+                if (label->text() != text)
+                    continue;
+                label->setFocus();
+                QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+            }
+            box->buttons().value(0)->click();
+        });
+        c.show();
+        EXPECT_EQ(QApplication::clipboard()->text(), text);
+    }
+    QApplication::setStyle(QStyleFactory::create(desktopStyle));
+}
