@@ -40,6 +40,15 @@ inline const QString procedureNotFound = QStringLiteral("Procédure stockée '%1
 inline const QString paramNotFound = QStringLiteral("Paramètre '%1' introuvable dans '%2'");
 inline const QString queryReturnsNoRows = QStringLiteral("'%1' : la requête ne renvoie pas de lignes");
 
+// Records left when the program ends
+inline const QString typingNotWritten = QStringLiteral("Ce qui a été saisi n'a pas pu être enregistré : %1\n\n%2");
+// A record still typed, in the window it was typed in when there is one: "Saisie des écritures : DEBIT « 150 »".
+inline const QString typedRecord = QStringLiteral("%1 : %2");
+inline const QString typedValue = QStringLiteral("%1 « %2 »");
+inline const QString endingWithoutTyping = QStringLiteral(
+    "%1\n\nLe programme se ferme sans ces valeurs : notez-les pour les saisir de nouveau quand la base de données répondra.");
+inline const QString quitWithoutSaving = QStringLiteral("%1\n\nQuitter sans enregistrer ?");
+
 // Filters
 inline const QString filterSyntax = QStringLiteral("Expression de filtre incorrecte : %1");
 inline const QString filterUnknownField = QStringLiteral("Champ '%1' inconnu dans le filtre");

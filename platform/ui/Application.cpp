@@ -109,13 +109,14 @@ bool Application::eventFilter(QObject* watched, QEvent* event)
     // Only the main window is watched; it is not asked who it is, since it may be going.
     if (event->type() != QEvent::Close)
         return QObject::eventFilter(watched, event);
-    for (const Made& m : made_) {
-        if (m.object && !PendingEdits::post(*m.object)) {
-            event->ignore();
-            return true;
-        }
-    }
-    return false;
+    std::vector<const QObject*> holders;
+    for (const Made& m : made_)
+        if (m.object)
+            holders.push_back(m.object);
+    if (PendingEdits::postBeforeQuitting(holders))
+        return false;
+    event->ignore();
+    return true;
 }
 
 void Application::endRequested()

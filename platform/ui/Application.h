@@ -63,8 +63,9 @@ public:
     int run();
 
 protected:
-    // Before the main window closes, every module and window leaves the record it edits;
-    // a refused post keeps the program running, its error shown.
+    // Before the main window closes, every module and window leaves the record it edits
+    // (see PendingEdits::postBeforeQuitting): the program stays only when the user, told
+    // that a record was refused, chooses to stay and put it right.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

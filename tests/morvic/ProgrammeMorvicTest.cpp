@@ -1,4 +1,5 @@
 #include "Au_morvic.h"
+#include "Cu_employe.h"
 #include "Fu_employe.h"
 #include "Fu_menu.h"
 #include "Fu_morvic.h"
@@ -9,11 +10,14 @@
 
 #include "data/AliasSettings.h"
 #include "data/Connection.h"
+#include "data/Dataset.h"
 #include "data/Messages.h"
 #include "report/PreviewDialog.h"
 #include "support/EnvironmentGuard.h"
 #include "support/EventTurns.h"
 #include "support/TestDatabase.h"
+#include "support/UserInput.h"
+#include "ui/DbEdit.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QAbstractButton>
@@ -158,4 +162,50 @@ TEST(ProgrammeMorvic, TheMenuIsLaidOutAndEachButtonShowsItsWindowWhichClosingOnl
     EXPECT_EQ(exitCode, 0);
     EXPECT_TRUE(apercu);
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(" / ").toStdString();
+}
+
+// An employee the books refuse (a number already given): "Quitter" asks whether to quit
+// without it, as the accounting program does. The user who stays finds the record as
+// typed, gives another number and quits with it written; the one who quits leaves the
+// books as they were.
+TEST(ProgrammeMorvic, QuitterOverAnEmployeeTheBooksRefuseAsksWhetherToQuitWithoutIt)
+{
+    for (const bool sansEnregistrer : {false, true}) {
+        SCOPED_TRACE(sansEnregistrer ? "quitting without it" : "staying to put it right");
+        UserHome user;
+        ui::ScriptedDialogs dialogs;
+        dialogs.answer({sansEnregistrer});
+        TestDatabase books{QStringLiteral("morvic/schema.sql"), QStringLiteral("verification")};
+        books.exec(QStringLiteral("insert into service values ('INF', 'Informatique')"));
+        books.exec(QStringLiteral("insert into employe values ('001', 'Martin', 5000, 'INF')"));
+        data::AliasSettings::write(QStringLiteral("IBmorvic"), {books.path(), QStringLiteral("SYSDBA"), QString()});
+
+        bool resteTelQueTape = false;
+        const int exitCode = runMorvic({[] {
+                                            QTest::mouseClick(F_menu->bc_employe, Qt::LeftButton);
+                                            testsupport::press(F_employe->nv_employe, ui::DbNavigator::Insert);
+                                            testsupport::type(F_employe->dbe_matricule, QStringLiteral("001"));
+                                            testsupport::type(F_employe->dbe_nom, QStringLiteral("Lefevre"));
+                                            testsupport::type(F_employe->dbe_salaire, QStringLiteral("6100"));
+                                        },
+                                        [] { QTest::mouseClick(F_menu->bc_quitter, Qt::LeftButton); },
+                                        [&] {
+                                            const data::Dataset& employe = *F_employe->employe->ensembleCourant();
+                                            resteTelQueTape = F_menu->isVisible() && F_employe->isVisible()
+                                                              && employe.state() == data::Dataset::State::Insert
+                                                              && employe.fieldByName(QStringLiteral("NOM")).text()
+                                                                     == QStringLiteral("Lefevre");
+                                            testsupport::type(F_employe->dbe_matricule, QStringLiteral("007"));
+                                            QTest::mouseClick(F_menu->bc_quitter, Qt::LeftButton);
+                                        }});
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_EQ(resteTelQueTape, !sansEnregistrer);
+        EXPECT_EQ(dialogs.shown,
+                  QStringList{"confirm: "
+                              + data::msg::quitWithoutSaving.arg(data::msg::typingNotWritten.arg(
+                                  data::msg::duplicateKey,
+                                  QStringLiteral("Employés : MATRICULE « 001 », NOM « Lefevre », SALAIRE « 6100 »")))});
+        EXPECT_EQ(books.rows(QStringLiteral("select matricule, nom, salaire from employe order by matricule")),
+                  sansEnregistrer ? QStringList{"001|Martin|5000"} : QStringList({"001|Martin|5000", "007|Lefevre|6100"}));
+    }
 }

@@ -35,6 +35,10 @@ public:
     // Stops the server as a power cut would, and starts it again on the same port.
     void kill();
     void start();
+    // Stops the server as its administrator does (SIGTERM), killing it when its shutdown
+    // does not end.
+    void stop();
+    bool running() const { return process_.state() != QProcess::NotRunning; }
     // Freezes the server process (SIGSTOP), as a machine that stops answering: connections
     // stay open, nothing answers them. thaw() lets it go on.
     void freeze();
@@ -42,7 +46,6 @@ public:
 
 private:
     void createSecurityDatabase() const;
-    void stop();
     [[noreturn]] void fail(const QString& what);
 
     QTemporaryDir root_;

@@ -408,28 +408,46 @@ TF_saisieCompte* F_saisie = nullptr;
 
 } // namespace
 
-TEST(FormClose, TheProgramDoesNotEndOverTypingItsBooksRefused)
+TEST(FormClose, QuittingOverTypingItsBooksRefusedAsksWhetherToQuitWithoutIt)
 {
-    ui::ScriptedDialogs dialogs;
-    testsupport::TestDatabase db;
-    ui::Application app;
-    app.create(F_principale);
-    app.create(F_saisie);
+    const struct {
+        const char* what;
+        bool quitWithoutSaving;
+        QStringList books;
+    } cases[] = {
+        {"staying to put it right, then quitting", false, {"530|Caisse"}},
+        {"quitting without it", true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::ScriptedDialogs dialogs;
+        dialogs.answer({c.quitWithoutSaving});
+        testsupport::TestDatabase db;
+        ui::Application app;
+        app.create(F_principale);
+        app.create(F_saisie);
 
-    bool stillRunning = false;
-    QTimer::singleShot(0, [&] {
-        F_saisie->show();
-        F_saisie->compte->tb->append();
-        TF_saisieCompte::type(F_saisie->titre, QStringLiteral("Caisse"));
-        F_principale->close();
-        QTimer::singleShot(0, [&] {
-            stillRunning = F_principale->isVisible();
-            TF_saisieCompte::type(F_saisie->numero, QStringLiteral("530"));
+        // What is still to run goes with the case when the program ends before it.
+        QObject turns;
+        bool stayedAsTyped = false;
+        QTimer::singleShot(0, &turns, [&] {
+            F_saisie->show();
+            F_saisie->compte->tb->append();
+            TF_saisieCompte::type(F_saisie->titre, QStringLiteral("Caisse"));
             F_principale->close();
+            QTimer::singleShot(0, &turns, [&] {
+                stayedAsTyped = F_principale->isVisible() && F_saisie->compte->tb->state() == data::Dataset::State::Insert
+                                && F_saisie->titre->text() == QStringLiteral("Caisse");
+                TF_saisieCompte::type(F_saisie->numero, QStringLiteral("530"));
+                F_principale->close();
+            });
         });
-    });
-    EXPECT_EQ(app.run(), 0);
-    EXPECT_TRUE(stillRunning);
-    EXPECT_EQ(dialogs.shown, QStringList{"error: " + data::msg::requiredField.arg(QStringLiteral("NUMCPTE"))});
-    EXPECT_EQ(db.rows(QStringLiteral("select numcpte, intitulecpte from compte")), QStringList{"530|Caisse"});
+        EXPECT_EQ(app.run(), 0);
+        EXPECT_EQ(stayedAsTyped, !c.quitWithoutSaving);
+        EXPECT_EQ(dialogs.shown,
+                  QStringList{"confirm: "
+                              + data::msg::quitWithoutSaving.arg(data::msg::typingNotWritten.arg(
+                                  data::msg::requiredField.arg(QStringLiteral("NUMCPTE")), QStringLiteral("INTITULECPTE « Caisse »")))});
+        EXPECT_EQ(db.rows(QStringLiteral("select numcpte, intitulecpte from compte")), c.books);
+    }
 }
