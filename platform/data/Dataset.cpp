@@ -5,6 +5,7 @@
 #include "data/Error.h"
 #include "data/FilterExpression.h"
 #include "data/Messages.h"
+#include "data/RowWindow.h"
 #include "data/Transaction.h"
 #include "data/Values.h"
 
@@ -46,10 +47,26 @@ QStringList splitList(const QString& list)
 
 struct Dataset::LookupIndex {
     QString keyFields;
+    int changes = 0;  // the window's, when the index was made
     QHash<QString, int> rowOf;
 };
 
-Dataset::Dataset(QObject* owner) : QObject(owner) {}
+// The dataset's cursor, as its window of rows reads it.
+struct Dataset::Reader : RowWindow::Source {
+    explicit Reader(Dataset& dataset) : dataset(dataset) {}
+    bool open() override { return dataset.startCursor(); }
+    void close() override { dataset.closeCursor(); }
+    std::unique_ptr<Row> next() override { return dataset.nextCursorRow(); }
+    bool skip() override { return dataset.skipCursorRow(); }
+    QString identity(const Row& row) const override { return dataset.identity(row); }
+
+    Dataset& dataset;
+};
+
+Dataset::Dataset(QObject* owner)
+    : QObject(owner), reader_(std::make_unique<Reader>(*this)), window_(std::make_unique<RowWindow>(*reader_))
+{
+}
 
 Dataset::~Dataset()
 {
@@ -122,9 +139,9 @@ void Dataset::open()
         return;
     openCursor(true);
     state_ = State::Browse;
-    moveTo(hold(0, Reach::Move));
+    moveTo(window_->hold(0, RowWindow::Reach::Move));
     bof_ = true;
-    eof_ = current_ < 0;
+    eof_ = !currentRow();
     notify(DataEvent::ActiveChanged);
     if (afterScroll)
         afterScroll(*this);
@@ -145,10 +162,10 @@ void Dataset::settle() const
         return;
     auto* self = const_cast<Dataset*>(this);
     self->waiting_ = false;
-    self->startCursor();
-    self->moveTo(self->hold(0, Reach::Move));
+    self->window_->open();
+    self->moveTo(window_->hold(0, RowWindow::Reach::Move));
     self->bof_ = true;
-    self->eof_ = current_ < 0;
+    self->eof_ = !currentRow();
     if (self->afterScroll)
         self->afterScroll(*self);
 }
@@ -177,17 +194,11 @@ void Dataset::discard()
 {
     leaveScope();
     waiting_ = false;
-    closeCursor();
-    rows_.clear();
-    posted_.clear();
-    base_ = 0;
-    tailStart_ = 0;
-    counted_ = -1;
-    current_ = -1;
+    window_->clear();
     bof_ = eof_ = true;
     state_ = State::Inactive;
     dropDefaultFields();
-    invalidateLookups();
+    lookupIndex_.reset();
     notify(DataEvent::ActiveChanged);
 }
 
@@ -209,9 +220,8 @@ void Dataset::openCursor(bool now)
     hiddenColumns_ = source.hiddenColumns;
     // Kept for reading again the rows the window let go, with the values it opened with.
     source_ = source;
-    base_ = 0;
     if (now)
-        startCursor();
+        window_->open();
     else
         waiting_ = true;
     if (filtered_ && !filterText_.trimmed().isEmpty() && !filterExpr_)
@@ -222,14 +232,15 @@ void Dataset::openCursor(bool now)
                 throw Error(msg::filterUnknownField.arg(n));
 }
 
-void Dataset::startCursor()
+bool Dataset::startCursor()
 {
+    closeCursor();
     Connection& c = *connection_;
     if (!source_.noRows)
         cursor_ = oneView_ ? c.readOnOneView(*source_.statement, source_.params)
                            : source_.statement->openCursor(c.readTransaction(), source_.params);
     joinScope();
-    counted_ = cursor_ ? -1 : 0;
+    return cursor_ != nullptr;
 }
 
 void Dataset::joinScope()
@@ -240,7 +251,7 @@ void Dataset::joinScope()
     // A cursor of the scope ends with it: its remaining rows are counted, and read again
     // through a new cursor when reached. Rows read or written through the scope are read
     // again once it is undone: what was shown from it is no longer in the books.
-    scoped->onEnd(this, [this] { finishCursor(); }, [this] {
+    scoped->onEnd(this, [this] { window_->finish(); }, [this] {
         if (isActive() && state_ == State::Browse)
             requery(true);
     });
@@ -293,7 +304,7 @@ void Dataset::bindFields(const std::vector<Engine::Column>& columns, int hidden)
     }
 }
 
-std::unique_ptr<Dataset::Row> Dataset::nextCursorRow()
+std::unique_ptr<Row> Dataset::nextCursorRow()
 {
     while (cursor_) {
         if (!cursor_->fetch(scratch_)) {
@@ -309,17 +320,15 @@ std::unique_ptr<Dataset::Row> Dataset::nextCursorRow()
             row->rowKey = scratch_[0];
         if (!accepts(*row))
             continue;
-        if (!posted_.isEmpty() && posted_.contains(identity(*row)))
-            continue;  // a row this dataset wrote, which it holds already
         return row;
     }
     return nullptr;
 }
 
-bool Dataset::skipOne()
+bool Dataset::skipCursorRow()
 {
-    // Without a filter or rows of its own to leave out, every row of the cursor counts.
-    if ((filtered_ && filterExpr_) || !posted_.isEmpty())
+    // Without a filter, every row of the cursor counts.
+    if (filtered_ && filterExpr_)
         return nextCursorRow() != nullptr;
     if (cursor_ && cursor_->fetch(scratch_))
         return true;
@@ -327,182 +336,23 @@ bool Dataset::skipOne()
     return false;
 }
 
-bool Dataset::fetchOne()
+QString Dataset::identity(const Row& row) const
 {
-    if (!cursor_)
-        return false;
-    std::unique_ptr<Row> row = nextCursorRow();
-    if (!row) {
-        counted_ = base_ + tailStart_;
-        return false;
-    }
-    const int at = tailStart_;
-    const int held = int(rows_.size());
-    rows_.insert(rows_.begin() + at, std::move(row));
-    ++tailStart_;
-    // A current row the user appended moves down; a current place past the held rows
-    // (the last one was just deleted) is the one this row fills. So does a record being
-    // added among those the user appended.
-    if (current_ >= at && current_ < held)
-        ++current_;
-    if (state_ == State::Insert && insertAt_ >= at)
-        ++insertAt_;
-    return true;
+    std::vector<QVariant> values;
+    for (const auto& f : fields_)
+        if (f->kind() == Field::Kind::Data)
+            values.push_back(row.values[size_t(f->index())]);
+    return Values::key(values);
 }
 
-void Dataset::finishCursor()
+int Dataset::windowRows() const
 {
-    if (!cursor_)
-        return;
-    // Rows just ahead of the current record are kept, as far as the window goes: a small
-    // table stays whole.
-    while (tailStart_ - std::max(current_, 0) < windowRows_ && fetchOne()) {
-    }
-    if (!cursor_)
-        return;
-    int records = base_ + tailStart_;
-    while (skipOne())
-        ++records;
-    counted_ = records;
-}
-
-int Dataset::tailAt() const
-{
-    // Until the cursor's end is known, the rows the user appended follow those read so far.
-    return counted_ >= 0 ? counted_ : base_ + tailStart_;
-}
-
-int Dataset::absOf(int index) const
-{
-    if (index < 0)
-        return -1;
-    return index < tailStart_ ? base_ + index : tailAt() + index - tailStart_;
-}
-
-int Dataset::hold(int at, Reach reach)
-{
-    if (at < 0)
-        return -1;
-    // Going back before the window, or on past what a count passed over, reads the cursor
-    // again from the start. The new window ends at the record, leaving room behind it for
-    // stepping back; a read also keeps the current record (and a new one's place) held.
-    const auto readAgain = [&] {
-        int start = std::max(0, at + 1 - windowRows_);
-        int end = at + 1;
-        if (reach == Reach::Read)
-            for (int index : {current_, state_ == State::Insert ? insertAt_ : -1}) {
-                if (index < 0)
-                    continue;
-                if (index < tailStart_) {
-                    start = std::min(start, base_ + index);
-                    end = std::max(end, base_ + index + 1);
-                } else if (counted_ < 0) {
-                    end = std::max(end, base_ + tailStart_);
-                }
-            }
-        reread(start, end);
-    };
-    if (at < base_)
-        readAgain();
-    for (;;) {
-        if (at < base_ + tailStart_)
-            return at - base_;
-        // Around a row the user appended, the records are those held: reading on would put
-        // the cursor's next rows before it.
-        const bool nearAppended = (state_ == State::Insert ? insertAt_ : current_) >= tailStart_;
-        if (cursor_ && !(nearAppended && at >= tailAt())) {
-            if (fetchOne() && reach == Reach::Move)
-                moveTo(tailStart_ - 1);  // the current record goes along, so what is behind can go
-            continue;
-        }
-        const int inTail = at - tailAt();
-        if (inTail >= 0)
-            return inTail < int(rows_.size()) - tailStart_ ? tailStart_ + inTail : -1;
-        readAgain();
-    }
-}
-
-int Dataset::holdLast()
-{
-    hold(std::numeric_limits<int>::max(), Reach::Move);
-    finishCursor();  // from a row the user appended, the rows before it are passed over
-    const int records = tailAt() + int(rows_.size()) - tailStart_;
-    return records > 0 ? hold(records - 1, Reach::Move) : -1;
-}
-
-void Dataset::holdAll()
-{
-    if (base_ > 0 || (!cursor_ && counted_ > base_ + tailStart_))
-        reread(0, std::numeric_limits<int>::max());
-    while (fetchOne()) {
-    }
-}
-
-void Dataset::reread(int start, int end)
-{
-    // Where the current record and a new record's place are: a record number, or a place
-    // among the rows the user appended, which stay as they are.
-    struct Spot {
-        bool appended;
-        int at;
-    };
-    const auto spotOf = [this](int index) {
-        return index >= tailStart_ ? Spot{true, index - tailStart_} : Spot{false, absOf(index)};
-    };
-    const auto indexOf = [this](Spot s) {
-        if (s.appended)
-            return tailStart_ + s.at;
-        return s.at >= base_ && s.at < base_ + tailStart_ ? s.at - base_ : -1;
-    };
-    const Spot current = spotOf(current_);
-    const Spot inserting = spotOf(insertAt_);
-    const int counted = counted_;
-    closeCursor();
-    rows_.erase(rows_.begin(), rows_.begin() + tailStart_);
-    tailStart_ = 0;
-    current_ = insertAt_ = -1;
-    invalidateLookups();
-    // The new cursor shows the rows this dataset wrote in their place, except those it
-    // appended, which it keeps at the end.
-    posted_.clear();
-    for (const auto& row : rows_)
-        posted_.insert(identity(*row));
-    startCursor();
-    base_ = 0;
-    while (base_ < start && skipOne())
-        ++base_;
-    if (cursor_)
-        counted_ = counted;
-    else
-        counted_ = base_;
-    while (base_ + tailStart_ < end && fetchOne()) {
-    }
-    current_ = indexOf(current);
-    if (state_ == State::Insert)
-        insertAt_ = indexOf(inserting);
-}
-
-void Dataset::trim()
-{
-    // Rows far behind the current record go, many at a time so that each costs little.
-    int keep = std::min(current_, tailStart_);
-    if (state_ == State::Insert)
-        keep = std::min(keep, insertAt_);
-    const int drop = keep - windowRows_;
-    if (drop < windowRows_)
-        return;
-    rows_.erase(rows_.begin(), rows_.begin() + drop);
-    base_ += drop;
-    tailStart_ -= drop;
-    current_ -= drop;
-    if (state_ == State::Insert)
-        insertAt_ -= drop;
-    invalidateLookups();
+    return window_->windowRows();
 }
 
 void Dataset::setWindowRows(int rows)
 {
-    windowRows_ = std::max(rows, 1);
+    window_->setWindowRows(rows);
 }
 
 bool Dataset::accepts(Row& row)
@@ -557,21 +407,26 @@ void Dataset::calculate(Row& row)
 
 // ---- navigation ----------------------------------------------------------------------
 
-const Dataset::Row* Dataset::currentRow() const
+const Row* Dataset::currentRow() const
 {
-    return current_ >= 0 && current_ < int(rows_.size()) ? rows_[size_t(current_)].get() : nullptr;
+    return window_->currentRow();
+}
+
+Dataset::Place Dataset::place() const
+{
+    const Row* row = currentRow();
+    return {window_->positionOf(window_->current()), row ? identity(*row) : QString()};
 }
 
 void Dataset::moveTo(int index)
 {
-    current_ = index;
-    trim();
+    window_->setCurrent(index);
 }
 
 bool Dataset::isEmpty() const
 {
     settle();
-    return rows_.empty() && !cursor_ && counted_ <= 0 && state_ != State::Insert;
+    return window_->isEmpty() && state_ != State::Insert;
 }
 
 void Dataset::first()
@@ -579,12 +434,12 @@ void Dataset::first()
     settle();
     checkActive();
     checkBrowseMode();
-    const int before = absOf(current_);
-    moveTo(hold(0, Reach::Move));
+    const Place before = place();
+    moveTo(window_->hold(0, RowWindow::Reach::Move));
     bof_ = true;
-    eof_ = current_ < 0;
+    eof_ = !currentRow();
     notify(DataEvent::Scrolled);
-    if (afterScroll && before != absOf(current_))
+    if (afterScroll && before != place())
         afterScroll(*this);
 }
 
@@ -593,12 +448,12 @@ void Dataset::last()
     settle();
     checkActive();
     checkBrowseMode();
-    const int before = absOf(current_);
-    moveTo(holdLast());
+    const Place before = place();
+    moveTo(window_->holdLast());
     eof_ = true;
-    bof_ = current_ < 0;
+    bof_ = !currentRow();
     notify(DataEvent::Scrolled);
-    if (afterScroll && before != absOf(current_))
+    if (afterScroll && before != place())
         afterScroll(*this);
 }
 
@@ -609,25 +464,19 @@ void Dataset::moveBy(int distance)
     checkBrowseMode();
     if (distance == 0)
         return;
-    // What follows a row the user appended comes after every cursor record.
-    if (distance > 0 && current_ >= tailStart_)
-        finishCursor();
-    const int before = absOf(current_);
-    const int target = before + distance;
-    int index = -1;
+    const Place before = place();
+    int index = window_->step(distance);
     if (distance > 0) {
         bof_ = false;
-        index = hold(target, Reach::Move);
         eof_ = index < 0;
         if (index < 0)
-            index = holdLast();
+            index = window_->holdLast();
     } else {
-        index = hold(std::max(target, 0), Reach::Move);
         eof_ = index < 0;
-        bof_ = target <= 0;
+        bof_ = window_->positionOf(index) <= 0;
     }
     moveTo(index);
-    if (before != absOf(current_)) {
+    if (before != place()) {
         notify(DataEvent::Scrolled);
         if (afterScroll)
             afterScroll(*this);
@@ -641,21 +490,35 @@ int Dataset::recordCount()
 {
     settle();
     checkActive();
-    finishCursor();
-    return tailAt() + int(rows_.size()) - tailStart_;
+    return window_->recordCount();
 }
 
 int Dataset::recNo() const
 {
     settle();
-    return absOf(state_ == State::Insert ? insertAt_ : current_) + 1;
+    return window_->positionOf(state_ == State::Insert ? window_->newPlace() : window_->current()) + 1;
 }
 
 void Dataset::setRecNo(int recNo)
 {
     settle();
     checkActive();
-    moveBy(recNo - 1 - absOf(current_));
+    checkBrowseMode();
+    const int target = recNo - 1;
+    if (target == window_->positionOf(window_->current()))
+        return;
+    const Place before = place();
+    int index = window_->hold(std::max(target, 0), RowWindow::Reach::Move);
+    eof_ = index < 0;
+    if (index < 0)
+        index = window_->holdLast();
+    bof_ = target <= 0;
+    moveTo(index);
+    if (before != place()) {
+        notify(DataEvent::Scrolled);
+        if (afterScroll)
+            afterScroll(*this);
+    }
 }
 
 void Dataset::refresh()
@@ -667,21 +530,20 @@ void Dataset::refresh()
 
 void Dataset::requery(bool keepPosition)
 {
-    const int keep = keepPosition ? std::max(absOf(current_), 0) : 0;
-    closeCursor();
-    rows_.clear();
-    posted_.clear();
-    tailStart_ = 0;
-    current_ = -1;
-    invalidateLookups();
     waiting_ = false;
-    openCursor(true);
-    int index = hold(keep, Reach::Move);
-    if (index < 0)
-        index = holdLast();
-    moveTo(index);
-    bof_ = absOf(current_) <= 0;
-    eof_ = current_ < 0;
+    lookupIndex_.reset();
+    if (keepPosition) {
+        // The statement as it stands now, the record shown found again by its identity.
+        openCursor(false);
+        waiting_ = false;
+        window_->reread();
+    } else {
+        window_->clear();
+        openCursor(true);
+        moveTo(window_->hold(0, RowWindow::Reach::Move));
+    }
+    bof_ = window_->positionOf(window_->current()) <= 0;
+    eof_ = !currentRow();
     notify(DataEvent::DatasetChanged);
     if (afterScroll)
         afterScroll(*this);
@@ -716,7 +578,7 @@ void Dataset::startNewRow(int at)
     checkBrowseMode();
     if (!canModify())
         throw Error(msg::readOnlyDataset.arg(name()));
-    insertAt_ = at;
+    window_->setNewPlace(at);
     buffer_ = Row();
     buffer_.values.resize(fields_.size());
     for (const auto& f : fields_)
@@ -748,12 +610,12 @@ void Dataset::append()
     checkBrowseMode();
     // The new record goes after every row: among those the user appended, which the rows
     // of the cursor not read yet come before.
-    startNewRow(int(rows_.size()));
+    startNewRow(window_->size());
 }
 
 void Dataset::insert()
 {
-    startNewRow(std::max(current_, 0));
+    startNewRow(std::max(window_->current(), 0));
 }
 
 void Dataset::edit()
@@ -770,6 +632,7 @@ void Dataset::edit()
         return;
     }
     buffer_ = *row;
+    original_ = *row;
     modified_ = false;
     setState(State::Edit);
 }
@@ -792,25 +655,17 @@ void Dataset::post()
     if (state_ == State::Insert) {
         postRow(nullptr, buffer_);
         calculate(buffer_);
-        const int at = std::clamp(insertAt_, 0, int(rows_.size()));
-        rows_.insert(rows_.begin() + at, std::make_unique<Row>(buffer_));
-        if (at < tailStart_) {
-            ++tailStart_;
-            if (counted_ >= 0)
-                ++counted_;
-        }
-        moveTo(at);
+        window_->insert(buffer_);
     } else {
-        Row* row = rows_[size_t(current_)].get();
-        postRow(row, buffer_);
+        // The row as it was read when the edit began is the one changed, wherever the
+        // window has read it again since.
+        postRow(&original_, buffer_);
         calculate(buffer_);
-        *row = buffer_;
+        window_->replace(window_->current(), buffer_);
     }
-    posted_.insert(identity(buffer_));
     joinScope();
     modified_ = false;
     eof_ = false;
-    invalidateLookups();
     setState(State::Browse);
     notify(DataEvent::DatasetChanged);
 }
@@ -820,6 +675,7 @@ void Dataset::cancel()
     if (state_ != State::Edit && state_ != State::Insert)
         return;
     buffer_ = Row();
+    window_->setNewPlace(-1);
     modified_ = false;
     setState(State::Browse);
     notify(DataEvent::DatasetChanged);
@@ -848,23 +704,7 @@ void Dataset::remove()
         beforeDelete(*this);
     deleteRow(*row);
     joinScope();
-    const int at = absOf(current_);
-    const bool appended = current_ >= tailStart_;
-    rows_.erase(rows_.begin() + current_);
-    int index = std::min(current_, int(rows_.size()) - 1);
-    if (!appended) {
-        current_ = -1;
-        --tailStart_;
-        if (counted_ > 0)
-            --counted_;
-        // The record after it takes its place, or the last one when it was the last.
-        index = hold(at, Reach::Move);
-        if (index < 0)
-            index = holdLast();
-    }
-    moveTo(index);
-    eof_ = current_ < 0;
-    invalidateLookups();
+    eof_ = window_->erase(window_->current()) < 0;
     notify(DataEvent::DatasetChanged);
     if (afterScroll)
         afterScroll(*this);
@@ -920,10 +760,9 @@ const QVariant& Dataset::valueAt(int index) const
 
 QVariant Dataset::oldValueAt(int index) const
 {
-    const Row* row = state_ == State::Edit ? currentRow() : nullptr;
-    if (!row || index >= int(row->values.size()))
+    if (state_ != State::Edit || index >= int(original_.values.size()))
         return {};
-    return row->values[size_t(index)];
+    return original_.values[size_t(index)];
 }
 
 void Dataset::setValueAt(Field& field, const QVariant& value)
@@ -971,21 +810,16 @@ void Dataset::setFiltered(bool on)
     }
 }
 
-void Dataset::invalidateLookups()
-{
-    lookupIndex_.reset();
-}
-
 bool Dataset::readRecord(int recNo, const std::function<void()>& read)
 {
     settle();
     if (!isActive() || recNo < 1)
         return false;
-    const int index = hold(recNo - 1, Reach::Read);
+    const int index = window_->hold(recNo - 1, RowWindow::Reach::Read);
     if (index < 0)
         return false;
     const Row* saved = calcRow_;
-    calcRow_ = rows_[size_t(index)].get();
+    calcRow_ = &window_->row(index);
     try {
         read();
     } catch (...) {
@@ -1008,15 +842,17 @@ QVariant Dataset::lookup(const QString& keyFields, const std::vector<QVariant>& 
     for (const QString& n : names)
         keys.push_back(&fieldByName(n));
     const Field& result = fieldByName(resultField);
-    if (!lookupIndex_ || lookupIndex_->keyFields.compare(keyFields, Qt::CaseInsensitive) != 0) {
+    if (!lookupIndex_ || lookupIndex_->changes != window_->changes()
+        || lookupIndex_->keyFields.compare(keyFields, Qt::CaseInsensitive) != 0) {
         // A dataset used for lookups holds all its rows: they are few.
-        holdAll();
+        window_->holdAll();
         auto index = std::make_unique<LookupIndex>();
         index->keyFields = keyFields;
-        for (int i = 0; i < int(rows_.size()); ++i) {
+        index->changes = window_->changes();
+        for (int i = 0; i < window_->size(); ++i) {
             std::vector<QVariant> values;
             for (Field* k : keys)
-                values.push_back(rows_[size_t(i)]->values[size_t(k->index())]);
+                values.push_back(window_->row(i).values[size_t(k->index())]);
             index->rowOf.insert(Values::key(values), i);
         }
         lookupIndex_ = std::move(index);
@@ -1024,7 +860,7 @@ QVariant Dataset::lookup(const QString& keyFields, const std::vector<QVariant>& 
     const auto found = lookupIndex_->rowOf.constFind(Values::key(keyValues));
     if (found == lookupIndex_->rowOf.constEnd())
         return {};
-    return rows_[size_t(*found)]->values[size_t(result.index())];
+    return window_->row(*found).values[size_t(result.index())];
 }
 
 } // namespace data

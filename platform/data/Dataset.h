@@ -3,13 +3,14 @@
 #include "data/DataEvent.h"
 #include "data/Engine.h"
 #include "data/Field.h"
+#include "data/Row.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace data {
@@ -17,12 +18,13 @@ namespace data {
 class Connection;
 class DataSource;
 class FilterExpression;
+class RowWindow;
 
 // Rows read from the database on demand, a current record, and the browse / edit /
 // insert states. Opening reads nothing beyond the first row; only last() and
 // recordCount() read to the end. The dataset holds a window of rows around the current
 // record, so walking a large table keeps its memory bounded: rows far behind are let go
-// and read again when reached.
+// and read again when reached, found from the current record by what identifies it.
 class Dataset : public QObject {
     Q_OBJECT
 public:
@@ -63,11 +65,12 @@ public:
     // 1 for the first record; 0 when there is none.
     int recNo() const;
     void setRecNo(int recNo);
-    // Re-reads the rows, staying on the same record number when it still exists.
+    // Re-reads the rows, staying on the same record when it still exists, else on the
+    // record now at its place.
     void refresh();
     // How many rows at least are held behind the current record (at most twice as many);
     // going back further opens the cursor again and reads up to there.
-    int windowRows() const { return windowRows_; }
+    int windowRows() const;
     void setWindowRows(int rows);
 
     void append();
@@ -131,10 +134,6 @@ public:
     bool isCalculating() const { return calcRow_ != nullptr; }
 
 protected:
-    struct Row {
-        std::vector<QVariant> values;  // one per field
-        QVariant rowKey;               // RDB$DB_KEY, for tables without a primary key
-    };
     struct RowSource {
         Engine::Statement* statement = nullptr;  // null: no rows at all (a detail without master row)
         std::vector<QVariant> params;
@@ -150,8 +149,9 @@ protected:
     virtual void initNewRow(Row&) {}
     // Settings taken from the database for fields made at open (required, default).
     virtual void describeField(Field&) {}
-    // What identifies a row in the database (its key), to recognise rows this dataset wrote.
-    virtual QString identity(const Row&) const { return {}; }
+    // What tells a row from every other one in the books, to find it again when the rows
+    // are read anew: its key where it has one, else its values as read.
+    virtual QString identity(const Row& row) const;
 
     // Re-reads the rows with the current definition, keeping the dataset open (master moved).
     void requery(bool keepPosition);
@@ -167,30 +167,24 @@ private:
     friend class DataSource;
     friend class Field;
 
-    enum class Reach { Read, Move };
+    struct Reader;
+    // The current record's number and identity: a move that changes either reached another
+    // record, though the rows were read anew on the way.
+    using Place = std::pair<int, QString>;
 
     void openCursor(bool now);
-    void startCursor();
+    bool startCursor();
     void settle() const;
     void closeCursor();
     void bindFields(const std::vector<Engine::Column>& columns, int hidden);
     std::unique_ptr<Row> nextCursorRow();
-    bool skipOne();
-    bool fetchOne();
-    void finishCursor();
-    int tailAt() const;
-    int absOf(int index) const;
-    int hold(int at, Reach reach);
-    int holdLast();
-    void holdAll();
-    void reread(int start, int end);
-    void trim();
+    bool skipCursorRow();
     bool accepts(Row& row);
     void calculate(Row& row);
     void setState(State state);
     void moveTo(int index);
+    Place place() const;
     void startNewRow(int at);
-    void invalidateLookups();
     void dropDefaultFields();
     void discard();
     void joinScope();
@@ -208,23 +202,15 @@ private:
     QPointer<Connection> connection_;
     mutable QPointer<Connection> watched_;  // the connection whose closing this dataset hears
     std::unique_ptr<Engine::Cursor> cursor_;
-    QSet<QString> posted_;
     int hiddenColumns_ = 0;
-    // The window: rows_[0, tailStart_) are the cursor's records from number base_ on (0 for
-    // the first); from tailStart_ on, the rows the user appended, which follow every cursor
-    // record. An open cursor_ reads the record just after the window's.
-    std::vector<std::unique_ptr<Row>> rows_;
-    int base_ = 0;
-    int tailStart_ = 0;
-    int counted_ = -1;  // the cursor's records in all, once known; -1 before
-    int windowRows_ = 4096;
-    int current_ = -1;  // index in rows_
+    std::unique_ptr<Reader> reader_;
+    std::unique_ptr<RowWindow> window_;
     bool bof_ = true;
     bool eof_ = true;
     bool waiting_ = false;  // open on demand, statement not run yet
     RowSource source_;
-    Row buffer_;           // the record being edited or inserted
-    int insertAt_ = -1;    // where an inserted record goes when posted
+    Row buffer_;    // the record being edited or inserted
+    Row original_;  // the record being edited, as read
     bool modified_ = false;
     const Row* calcRow_ = nullptr;
 

@@ -228,7 +228,8 @@ void Query::deleteRow(const Row& row)
 
 QString Query::identity(const Row& row) const
 {
-    return writer_ ? writer_->identity(row.values, row.rowKey) : QString();
+    const RowWriter* w = const_cast<Query*>(this)->writer();
+    return w ? w->identity(row.values, row.rowKey) : Dataset::identity(row);
 }
 
 } // namespace data

@@ -189,7 +189,11 @@ void Table::deleteRow(const Row& row)
 
 QString Table::identity(const Row& row) const
 {
-    return writer_ ? writer_->identity(row.values, row.rowKey) : QString();
+    RowWriter& w = const_cast<Table*>(this)->writer();
+    // The engine gives a deleted row's key to a later one: the values as read tell them apart.
+    if (w.usesRowKey())
+        return w.identity(row.values, row.rowKey) + Dataset::identity(row);
+    return w.identity(row.values, row.rowKey);
 }
 
 void Table::initNewRow(Row& row)
