@@ -135,12 +135,16 @@ TEST_F(MiseAJour, AStartKilledAfterAnyStepOfTheUpdateLeavesBooksTheNextStartComp
         enfant.start(QStringLiteral(MISE_A_JOUR_INTERROMPUE), {db.path(), QString::number(k)});
         ASSERT_TRUE(enfant.waitForFinished(120000)) << enfant.errorString().toStdString();
         EXPECT_EQ(enfant.exitStatus(), QProcess::CrashExit) << enfant.exitCode() << enfant.readAll().toStdString();
-        // Validated once the next start has run: right after the kill, the engine may
-        // have left half cleared the old rows of the system tables that a creation replaced.
+        // Validated once swept: the kill may have left half cleared the old versions of the
+        // system tables' rows that a creation replaced, which a sweep takes away; an index
+        // entry missing for a live row would stay.
+        EXPECT_EQ(testsupport::gfixSweep(db.path()), QString());
+        EXPECT_EQ(testsupport::gfixValidate(db.path()), QString());
         db.connection().open();
         MiseAJourLivres::appliquer(db.connection());
         verifierAJour();
         db.connection().close();
+        EXPECT_EQ(testsupport::gfixSweep(db.path()), QString());
         EXPECT_EQ(testsupport::gfixValidate(db.path()), QString());
     }
     db.connection().open();

@@ -41,17 +41,35 @@ QString gbakRestore(const QString& backup, const QString& database)
     return gbak.exitStatus() == QProcess::NormalExit && gbak.exitCode() == 0 ? QString() : said + QStringLiteral(" (gbak failed)");
 }
 
-QString gfixValidate(const QString& database)
+namespace {
+
+// What gfix says with these arguments, its failure marked.
+QString gfix(const QStringList& arguments)
 {
     QProcess gfix;
     gfix.setProcessEnvironment(isqlEnvironment(QString()));
     gfix.setProcessChannelMode(QProcess::MergedChannels);
-    gfix.start(QStandardPaths::findExecutable(QStringLiteral("gfix")), {QStringLiteral("-v"), QStringLiteral("-full"), database});
+    gfix.start(QStandardPaths::findExecutable(QStringLiteral("gfix")), arguments);
     if (!gfix.waitForFinished(60000))
         return QStringLiteral("gfix did not end: ") + gfix.errorString();
     const QString said = QString::fromUtf8(gfix.readAll()).trimmed();
     if (gfix.exitStatus() != QProcess::NormalExit || gfix.exitCode() != 0)
         return said + QStringLiteral(" (gfix failed)");
+    return said;
+}
+
+} // namespace
+
+QString gfixSweep(const QString& database)
+{
+    return gfix({QStringLiteral("-sweep"), database});
+}
+
+QString gfixValidate(const QString& database)
+{
+    const QString said = gfix({QStringLiteral("-v"), QStringLiteral("-full"), database});
+    if (said.endsWith(QLatin1String(" (gfix failed)")))
+        return said;
     // Warnings lose nothing: a page left orphan, a pointer page's hint bits behind its data
     // page, as a process stopped in the middle of its work leaves them.
     QStringList lines = said.split(u'\n');

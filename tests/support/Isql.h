@@ -18,5 +18,8 @@ QString gbakRestore(const QString& backup, const QString& database);
 // gfix -v -full, sharing our locks; empty when it found nothing wrong, else what it said.
 // Its warnings (orphan pages, pointer pages' hint bits) are not counted: they lose nothing.
 QString gfixValidate(const QString& database);
+// Sweeps a database file no program holds any more with gfix -sweep, clearing the old
+// versions of its rows; empty when it did, else what gfix said.
+QString gfixSweep(const QString& database);
 
 } // namespace testsupport
