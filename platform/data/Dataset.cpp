@@ -571,7 +571,7 @@ void Dataset::checkBrowseMode()
         s->leavingRecord();
 }
 
-void Dataset::startNewRow(int at)
+void Dataset::startNewRow(int at, bool inOrder)
 {
     settle();
     checkActive();
@@ -579,6 +579,7 @@ void Dataset::startNewRow(int at)
     if (!canModify())
         throw Error(msg::readOnlyDataset.arg(name()));
     window_->setNewPlace(at);
+    newInOrder_ = inOrder;
     buffer_ = Row();
     buffer_.values.resize(fields_.size());
     for (const auto& f : fields_)
@@ -610,12 +611,40 @@ void Dataset::append()
     checkBrowseMode();
     // The new record goes after every row: among those the user appended, which the rows
     // of the cursor not read yet come before.
-    startNewRow(window_->size());
+    startNewRow(window_->size(), false);
 }
 
 void Dataset::insert()
 {
-    startNewRow(std::max(window_->current(), 0));
+    // Typed where the user stands, the record then takes its place among the others, as
+    // the books will show it: a new entry among the entries by their numbers.
+    startNewRow(std::max(window_->current(), 0), true);
+}
+
+int Dataset::orderedPlace(const Row& row)
+{
+    std::vector<int> keys;
+    for (const QString& n : orderFieldNames())
+        keys.push_back(fieldByName(n).index());
+    // Whether a held row comes after row; the books put nulls first.
+    const auto after = [&](const Row& held) {
+        for (int k : keys) {
+            const QVariant& a = held.values[size_t(k)];
+            const QVariant& b = row.values[size_t(k)];
+            if (a.isNull() || b.isNull()) {
+                if (a.isNull() != b.isNull())
+                    return b.isNull();
+                continue;
+            }
+            const QPartialOrdering order = QVariant::compare(a, b);
+            if (order == QPartialOrdering::Greater)
+                return true;
+            if (order == QPartialOrdering::Less)
+                return false;
+        }
+        return false;
+    };
+    return window_->orderedPlace(after);
 }
 
 void Dataset::edit()
@@ -653,8 +682,13 @@ void Dataset::post()
     if (beforePost)
         beforePost(*this);
     if (state_ == State::Insert) {
+        // Found before it is written, so that the rows read on for it cannot hold it already.
+        // Past them, its place is among those not read yet: it stays where it was put.
+        const int place = newInOrder_ && !orderFieldNames().isEmpty() ? orderedPlace(buffer_) : -1;
         postRow(nullptr, buffer_);
         calculate(buffer_);
+        if (place >= 0)
+            window_->setNewPlace(place);
         window_->insert(buffer_);
     } else {
         // The row as it was read when the edit began is the one changed, wherever the

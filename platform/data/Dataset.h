@@ -152,6 +152,9 @@ protected:
     // What tells a row from every other one in the books, to find it again when the rows
     // are read anew: its key where it has one, else its values as read.
     virtual QString identity(const Row& row) const;
+    // The fields the rows are read in the order of, first to last; none when the order is
+    // the database's.
+    virtual QStringList orderFieldNames() const { return {}; }
 
     // Re-reads the rows with the current definition, keeping the dataset open (master moved).
     void requery(bool keepPosition);
@@ -184,7 +187,8 @@ private:
     void setState(State state);
     void moveTo(int index);
     Place place() const;
-    void startNewRow(int at);
+    void startNewRow(int at, bool inOrder);
+    int orderedPlace(const Row& row);
     void dropDefaultFields();
     void discard();
     void joinScope();
@@ -212,6 +216,7 @@ private:
     Row buffer_;    // the record being edited or inserted
     Row original_;  // the record being edited, as read
     bool modified_ = false;
+    bool newInOrder_ = false;  // the record being added goes where the order puts it
     const Row* calcRow_ = nullptr;
 
     bool oneView_ = false;

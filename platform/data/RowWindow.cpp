@@ -497,6 +497,23 @@ void RowWindow::insert(Row row)
     setCurrent(at);
 }
 
+int RowWindow::orderedPlace(const std::function<bool(const Row&)>& comesAfter)
+{
+    for (int i = 0; i < tailStart_; ++i)
+        if (comesAfter(*rows_[size_t(i)]))
+            return i;
+    for (int read = 0; read < windowRows_ && fetchOne(); ++read)
+        if (comesAfter(*rows_[size_t(tailStart_ - 1)]))
+            return tailStart_ - 1;
+    if (reading_ || counted_ != base_ + tailStart_)
+        return -1;
+    // Past every record of the cursor: among the rows this dataset appended.
+    for (int i = tailStart_; i < size(); ++i)
+        if (comesAfter(*rows_[size_t(i)]))
+            return i;
+    return size();
+}
+
 void RowWindow::replace(int index, Row row)
 {
     Row& held = *rows_[size_t(index)];

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -87,6 +88,10 @@ public:
     // becomes current; an erased one gives its place to the record after it, or to the
     // last, whose index is returned.
     void insert(Row row);
+    // Where a new row goes in the cursor's order: before the first row that comesAfter it,
+    // among those held or the next window of rows read on for it, or after every record;
+    // -1 when its place lies further on, among the rows not read yet.
+    int orderedPlace(const std::function<bool(const Row&)>& comesAfter);
     void replace(int index, Row row);
     int erase(int index);
 

@@ -196,6 +196,18 @@ QString Table::identity(const Row& row) const
     return w.identity(row.values, row.rowKey);
 }
 
+QStringList Table::orderFieldNames() const
+{
+    // As the rows are read: by the index fields, or else by the primary key.
+    QStringList order = names(indexFieldNames_);
+    if (order.isEmpty())
+        order = connection().tableInfo(tableName_).primaryKey;
+    for (const QString& n : order)
+        if (!findField(n))
+            return {};
+    return order;
+}
+
 void Table::initNewRow(Row& row)
 {
     const QStringList keys = detailKeyFields();

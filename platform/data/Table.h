@@ -46,6 +46,7 @@ protected:
     void initNewRow(Row& row) override;
     void describeField(Field& field) override;
     QString identity(const Row& row) const override;
+    QStringList orderFieldNames() const override;
 
 private:
     void masterMoved();

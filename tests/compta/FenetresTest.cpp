@@ -109,6 +109,32 @@ TEST_F(Fenetres, AnEntryIsTypedWithItsLinesAndChecked)
     EXPECT_EQ(dialogs.shown.value(1), "message: Ecriture incorrecte");
 }
 
+// Entries typed one after the other follow each other in number order in the window, as
+// the books list them.
+TEST_F(Fenetres, NewEntriesFollowEachOtherInNumberOrder)
+{
+    books.exec("insert into ecriture values (15, '2024-01-10', 'Vente')");
+    A_compta->ecritures();
+    QStringList tires;
+    for (int i = 0; i < 5; ++i) {
+        press(F_ecriture->nv_ecriture, ui::DbNavigator::Insert);
+        tires << F_ecriture->dbe_numEcr->text();
+        type(F_ecriture->dbe_dateEcr, "15/01/2024");
+        type(F_ecriture->dbe_libelleEcr, QStringLiteral("Pièce %1").arg(i));
+        press(F_ecriture->nv_ecriture, ui::DbNavigator::Post);
+    }
+    QStringList vus;
+    press(F_ecriture->nv_ecriture, ui::DbNavigator::First);
+    for (int i = 0; i < 6; ++i) {
+        vus << F_ecriture->dbe_numEcr->text();
+        press(F_ecriture->nv_ecriture, ui::DbNavigator::Next);
+    }
+    EXPECT_EQ(vus, QStringList{"15"} + tires);
+    QStringList enOrdre = tires;
+    std::sort(enOrdre.begin(), enOrdre.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+    EXPECT_EQ(tires, enOrdre);
+}
+
 TEST_F(Fenetres, TheVerdictNeedsAnEntryAndAnEntryWithoutLinesIsCorrect)
 {
     A_compta->ecritures();

@@ -315,20 +315,64 @@ TEST_F(TableTest, TextLengthIsCountedInCharactersNotBytes)
     EXPECT_EQ(comptes.fieldByName("numCpte").asString(), tenAccents);
 }
 
-TEST_F(TableTest, InsertedRowStaysWhereItWasPutAndIsNotReadTwice)
+// A record inserted where the user stands takes its place in the table's order once
+// posted, among the rows read so far or the next ones, read on for it; one whose place lies
+// further among rows not read yet stays where it was put until the rows are read again,
+// the cursor never giving it a second time.
+TEST_F(TableTest, AnInsertedRowTakesItsPlaceInTheOrderAndIsNotReadTwice)
 {
-    // The cursor reads on demand: the row posted ahead of it must not come back from it.
     for (const char* n : {"700", "701", "702", "703", "704", "705"})
         db.exec(QString("insert into compte values ('%1', 'Compte %1', 4)").arg(n));
-    comptes.open();
-    comptes.next();
-    comptes.insert();
-    comptes.fieldByName("numCpte").setText("703b");
-    comptes.post();
-    EXPECT_EQ(comptes.recNo(), 2);
-    EXPECT_EQ(walk(comptes, "numCpte"), QStringList({"101", "703b", "512", "606", "700", "701", "702", "703", "704", "705"}));
-    comptes.refresh();
-    EXPECT_EQ(walk(comptes, "numCpte"), QStringList({"101", "512", "606", "700", "701", "702", "703", "703b", "704", "705"}));
+    const QStringList enOrdre = {"101", "512", "606", "700", "701", "702", "703", "703b", "704", "705"};
+    struct Cas {
+        const char* quoi;
+        int fenetre;  // rows held at least behind the current record
+        bool toutLu;  // every row read before the insert
+        int recNo;
+        QStringList vus;
+    };
+    for (const Cas& c : {Cas{"among the rows read", 4096, true, 8, enOrdre},
+                         Cas{"among the next rows, read on for it", 4096, false, 8, enOrdre},
+                         Cas{"further among the rows not read", 2, false, 2,
+                             {"101", "703b", "512", "606", "700", "701", "702", "703", "704", "705"}}}) {
+        SCOPED_TRACE(c.quoi);
+        db.exec("delete from compte where numcpte = '703b'");
+        comptes.close();
+        comptes.setWindowRows(c.fenetre);
+        comptes.open();
+        if (c.toutLu)
+            comptes.last();
+        comptes.first();
+        comptes.next();
+        comptes.insert();
+        comptes.fieldByName("numCpte").setText("703b");
+        comptes.post();
+        EXPECT_EQ(comptes.fieldByName("numCpte").asString(), "703b");
+        EXPECT_EQ(comptes.recNo(), c.recNo);
+        EXPECT_EQ(walk(comptes, "numCpte"), c.vus);
+        comptes.refresh();
+        EXPECT_EQ(walk(comptes, "numCpte"), enOrdre);
+    }
+}
+
+// New entries typed one after the other, each inserted where the user stands, follow each
+// other in number order.
+TEST_F(TableTest, NewEntriesInsertedOneAfterTheOtherComeInNumberOrder)
+{
+    db.exec("insert into ecriture values (15, '2024-01-10', 'Vente')");
+    Table ecritures;
+    ecritures.setName("tbEcriture");
+    ecritures.setDatabaseName("maBase");
+    ecritures.setTableName("ECRITURE");
+    ecritures.open();
+    for (int n = 16; n <= 20; ++n) {
+        ecritures.insert();
+        ecritures.fieldByName("numEcr").setValue(n);
+        ecritures.fieldByName("libelleEcr").setText(QString("Pièce %1").arg(n));
+        ecritures.post();
+        EXPECT_EQ(ecritures.fieldByName("numEcr").asInteger(), n);
+    }
+    EXPECT_EQ(walk(ecritures, "numEcr"), QStringList({"15", "16", "17", "18", "19", "20"}));
 }
 
 TEST_F(TableTest, WriteMeetingAnotherUsersLockFailsClearlyAndKeepsTheEdit)
