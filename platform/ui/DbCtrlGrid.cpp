@@ -179,7 +179,8 @@ QStringList DbCtrlGrid::Private::textsOf(const data::Dataset& d) const
     QStringList texts;
     for (const Item& item : items) {
         const data::Field* f = d.findField(item.fieldName);
-        texts << (f ? f->displayText() : QString());
+        // A list's copy shows what the list itself would show, its keys with its result.
+        texts << (item.combo ? item.combo->recordText() : f ? f->displayText() : QString());
     }
     return texts;
 }

@@ -6,16 +6,43 @@
 #include "data/Values.h"
 #include "ui/ErrorGuard.h"
 
-#include <QStringList>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QWheelEvent>
 #include <algorithm>
 
 namespace ui {
 namespace {
 
+// A pause longer than this starts a new search: long enough for a word typed with two fingers.
+constexpr qint64 searchPauseMs = 1000;
+
 QStringList names(const QString& list)
 {
     return list.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
+
+// Text as typing compares it: without case nor accents, "Réserve" as "reserve", "Œuvre" as
+// "oeuvre", a typographic apostrophe as a typed one and any space as a space.
+QString searchForm(const QString& text)
+{
+    QString folded;
+    for (const QChar c : text.normalized(QString::NormalizationForm_KD)) {
+        if (c.category() == QChar::Mark_NonSpacing)
+            continue;
+        if (c == u'œ' || c == u'Œ')
+            folded += QStringLiteral("oe");
+        else if (c == u'æ' || c == u'Æ')
+            folded += QStringLiteral("ae");
+        else if (c == u'\u2019')
+            folded += u'\'';
+        else if (c.isSpace())
+            folded += u' ';
+        else
+            folded += c;
+    }
+    return folded.toCaseFolded();
 }
 
 } // namespace
@@ -55,6 +82,9 @@ data::Field* DbLookupComboBox::lookupField() const
 
 void DbLookupComboBox::showField()
 {
+    // Another record, or this one changed elsewhere, starts a new search.
+    if (!searching_)
+        typed_.clear();
     const data::Field* f = lookupField();
     data::Dataset* lookup = f ? f->lookupDataset() : nullptr;
     if (lookupSource_.dataset() != lookup) {
@@ -69,6 +99,34 @@ void DbLookupComboBox::showField()
         if (data::Values::sameKey(keys_[i], current))
             shown = int(i);
     setCurrentIndex(shown);
+}
+
+void DbLookupComboBox::setKeysShown(bool shown)
+{
+    keysShown_ = shown;
+    listStale_ = true;
+    ErrorGuard::run([this] { showField(); });
+}
+
+QString DbLookupComboBox::entryText(const QStringList& keys, const QString& result) const
+{
+    if (!keysShown_)
+        return result;
+    const QString shownKeys = keys.join(u' ');
+    return result.isEmpty() ? shownKeys : shownKeys + QStringLiteral(" — ") + result;
+}
+
+QString DbLookupComboBox::recordText() const
+{
+    const data::Field* f = lookupField();
+    data::Dataset* lookup = f ? f->lookupDataset() : nullptr;
+    const QStringList lookupKeys = f ? names(f->lookupKeyFields()) : QStringList();
+    if (!lookup || lookupKeys.isEmpty() || lookup->lookup(f->lookupKeyFields(), currentKeys(), lookupKeys[0]).isNull())
+        return {};
+    QStringList keys;
+    for (const QString& name : names(f->keyFields()))
+        keys << f->dataset().fieldByName(name).displayText();
+    return entryText(keys, f->displayText());
 }
 
 std::vector<QVariant> DbLookupComboBox::currentKeys() const
@@ -87,6 +145,7 @@ void DbLookupComboBox::loadList()
 {
     clear();
     keys_.clear();
+    searched_.clear();
     listStale_ = false;
     const data::Field* f = lookupField();
     data::Dataset* lookup = lookupSource_.dataset();
@@ -100,10 +159,19 @@ void DbLookupComboBox::loadList()
         return;
     const auto addRow = [&] {
         std::vector<QVariant> keys;
-        for (const data::Field* k : keyFields)
+        QStringList keyTexts;
+        for (const data::Field* k : keyFields) {
             keys.push_back(k->value());
+            keyTexts << k->displayText();
+        }
         keys_.push_back(std::move(keys));
-        addItem(result->displayText());
+        const QString resultText = result->displayText();
+        QStringList searched{searchForm(resultText)};
+        // "512 b" finds "512 — Banque" as well as "512" and "ban" do.
+        if (keysShown_)
+            searched << searchForm(keyTexts.join(u' ') + u' ' + resultText);
+        searched_.push_back(std::move(searched));
+        addItem(entryText(keyTexts, resultText));
     };
     int recNo = 1;
     while (lookup->readRecord(recNo, addRow))
@@ -116,7 +184,75 @@ void DbLookupComboBox::showPopup()
         return;
     if (listStale_ && !ErrorGuard::run([this] { showField(); }))
         return;
+    typed_.clear();
     QComboBox::showPopup();
+}
+
+void DbLookupComboBox::keyPressEvent(QKeyEvent* event)
+{
+    const QString text = event->text();
+    const bool typing = !text.isEmpty() && text.at(0).isPrint()
+                        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (typing) {
+        type(text);
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Backspace && !typed_.isEmpty()) {
+        typed_.chop(1);
+        sinceTyped_.start();
+        find();
+        event->accept();
+        return;
+    }
+    // Any other key, an arrow or a choice from the list, ends the search.
+    typed_.clear();
+    QComboBox::keyPressEvent(event);
+}
+
+void DbLookupComboBox::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (!event->commitString().isEmpty())
+        type(event->commitString());
+    event->accept();
+}
+
+void DbLookupComboBox::focusOutEvent(QFocusEvent* event)
+{
+    typed_.clear();
+    QComboBox::focusOutEvent(event);
+}
+
+void DbLookupComboBox::type(const QString& text)
+{
+    if (!link_.canModify())
+        return;
+    if (sinceTyped_.isValid() && sinceTyped_.hasExpired(searchPauseMs))
+        typed_.clear();
+    sinceTyped_.start();
+    // No entry starts with a space: one typed first is nothing to look for.
+    if (typed_.isEmpty() && text.trimmed().isEmpty())
+        return;
+    typed_ += text;
+    find();
+}
+
+void DbLookupComboBox::find()
+{
+    const QScopedValueRollback<bool> searching(searching_, true);
+    if (typed_.isEmpty() || (listStale_ && !ErrorGuard::run([this] { showField(); })))
+        return;
+    const QString wanted = searchForm(typed_);
+    for (size_t i = 0; i < searched_.size(); ++i) {
+        const QStringList& texts = searched_[i];
+        if (std::none_of(texts.begin(), texts.end(), [&](const QString& t) { return t.startsWith(wanted); }))
+            continue;
+        if (int(i) != currentIndex()) {
+            setCurrentIndex(int(i));
+            chosen(int(i));
+        }
+        return;
+    }
 }
 
 void DbLookupComboBox::wheelEvent(QWheelEvent* event)

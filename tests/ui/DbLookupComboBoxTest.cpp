@@ -1,6 +1,7 @@
 #include "data/DataSource.h"
 #include "data/Table.h"
 #include "support/TestDatabase.h"
+#include "support/UserInput.h"
 #include "ui/DbEdit.h"
 #include "ui/DbLookupComboBox.h"
 #include "ui/ScriptedDialogs.h"
@@ -8,6 +9,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -59,6 +61,17 @@ protected:
     {
         c.setFieldName("DesignationService");
         c.setDataSource(&ds);
+    }
+
+    // An edit of the employee's name beside the list, for the focus to go elsewhere.
+    ui::DbEdit* nameEdit()
+    {
+        auto* nom = new ui::DbEdit(&window);
+        nom->setDataSource(&ds);
+        nom->setFieldName("NOM");
+        nom->move(0, 60);
+        nom->show();
+        return nom;
     }
 
     TestDatabase db{"morvic/schema.sql", "personnel"};
@@ -149,6 +162,7 @@ TEST_F(DbLookupComboBoxTest, ReadOnlyNeitherDropsDownNorChanges)
         readOnly(true);
         combo->setFocus();
         QTest::keyClick(combo, Qt::Key_Down);
+        QTest::keyClicks(combo, "Ach");
         combo->showPopup();
         EXPECT_FALSE(combo->view()->isVisible());
         EXPECT_EQ(combo->currentText(), "Ventes");
@@ -170,11 +184,7 @@ TEST_F(DbLookupComboBoxTest, ListsTheDepartmentsReadAgain)
 
 TEST_F(DbLookupComboBoxTest, TheWheelChangesTheDepartmentOnlyWhenTheListHasTheFocus)
 {
-    auto* nom = new ui::DbEdit(&window);
-    nom->setDataSource(&ds);
-    nom->setFieldName("NOM");
-    nom->move(0, 60);
-    nom->show();
+    ui::DbEdit* nom = nameEdit();
     struct Case {
         const char* name;
         int recNo;
@@ -205,4 +215,137 @@ TEST_F(DbLookupComboBoxTest, TheWheelChangesTheDepartmentOnlyWhenTheListHasTheFo
     EXPECT_EQ(db.rows("select matricule, codesce from employe order by matricule"),
               (QStringList{"001|A1", "002|ZZ", "003|B2"}));
     EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(DbLookupComboBoxTest, WithItsKeysShownEachDepartmentShowsItsCodeBeforeItsDesignation)
+{
+    db.exec("insert into service values ('D4', null)");
+    services.refresh();
+    combo->setKeysShown(true);
+    EXPECT_EQ(itemsOf(*combo), (QStringList{"A1 — Ventes", "B2 — Achats", "C3 — Direction", "D4"}));
+    EXPECT_EQ(combo->currentText(), "A1 — Ventes");
+    EXPECT_EQ(combo->recordText(), "A1 — Ventes");
+    employes.next();  // a department that does not exist
+    EXPECT_EQ(combo->currentIndex(), -1);
+    EXPECT_EQ(combo->recordText(), "");
+    employes.next();
+    EXPECT_EQ(combo->currentText(), "B2 — Achats");
+    combo->setKeysShown(false);
+    EXPECT_EQ(combo->currentText(), "Achats");
+    EXPECT_EQ(combo->recordText(), "Achats");
+}
+
+namespace {
+
+// Types into a list with the list closed: "\b" is the backspace key, the rest the keys of
+// the characters.
+void typeInto(DbLookupComboBox* combo, const QString& keys)
+{
+    const QStringList parts = keys.split(u'\b');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(combo, Qt::Key_Backspace);
+        testsupport::type(combo, parts[i]);
+    }
+}
+
+} // namespace
+
+TEST_F(DbLookupComboBoxTest, TypingWithTheListClosedFindsTheDepartmentByTheStartOfWhatItShows)
+{
+    for (const char* sql : {"insert into service values ('D4', 'Études')", "insert into service values ('E5', 'Service client')",
+                            "insert into service values ('F6', 'Service après-vente')"})
+        db.exec(sql);
+    services.refresh();
+    ui::DbEdit* nom = nameEdit();
+    struct Case {
+        bool keysShown;
+        const char* typed;
+        const char* code;
+    };
+    const Case cases[] = {
+        {true, "B2", "B2"},
+        {true, "b2", "B2"},
+        {true, "c3 d", "C3"},
+        {true, "dir", "C3"},
+        {true, "ACH", "B2"},
+        {true, "etu", "D4"},
+        {true, "ÉTU", "D4"},
+        {true, "Service a", "F6"},
+        {true, "service apres-", "F6"},
+        {true, "Service c", "E5"},
+        {true, " Service a", "F6"},   // a space before anything typed
+        {true, "Service x", "E5"},    // nothing starts so: what was found stays
+        {true, "Service x\ba", "F6"}, // the backspace key takes the last character off
+        {true, "Dira", "C3"},
+        {false, "B2", "A1"},          // codes not shown are not looked for
+        {false, "Service a", "F6"},
+    };
+    for (const Case& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        SCOPED_TRACE(QStringLiteral("%1, keys %2").arg(typed, c.keysShown ? "shown" : "hidden").toStdString());
+        employes.cancel();
+        employes.first();
+        combo->setKeysShown(c.keysShown);
+        nom->setFocus();
+        typeInto(combo, typed);
+        EXPECT_FALSE(combo->view()->isVisible());
+        EXPECT_EQ(codeSce->asString(), c.code);
+        EXPECT_EQ(employes.state(), QString::fromLatin1(c.code) == "A1" ? Dataset::State::Browse : Dataset::State::Edit);
+        EXPECT_EQ(combo->currentText(), combo->recordText());
+    }
+    employes.post();
+    EXPECT_EQ(db.scalar("select codesce from employe where matricule = '001'").toString(), "F6");
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(DbLookupComboBoxTest, ALetterComposedByAnInputMethodIsTypedText)
+{
+    db.exec("insert into service values ('D4', 'Études')");
+    services.refresh();
+    combo->setFocus();
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("É"));
+    QApplication::sendEvent(combo, &composed);
+    QTest::keyClicks(combo, "tu");
+    EXPECT_EQ(codeSce->asString(), "D4");
+    EXPECT_FALSE(combo->view()->isVisible());
+}
+
+TEST_F(DbLookupComboBoxTest, APauseOrLeavingTheListStartsANewSearch)
+{
+    ui::DbEdit* nom = nameEdit();
+    const std::pair<const char*, std::function<void()>> between[] = {
+        {"a pause of more than a second", [] { QTest::qWait(1500); }},
+        {"the focus gone and back", [&] {
+             nom->setFocus();
+             combo->setFocus();
+             QApplication::processEvents();
+         }},
+        {"an arrow key", [&] { QTest::keyClick(combo, Qt::Key_Down); }},
+    };
+    for (const auto& [name, step] : between) {
+        SCOPED_TRACE(name);
+        employes.cancel();
+        employes.first();
+        combo->setFocus();
+        QTest::keyClicks(combo, "Dir");
+        ASSERT_EQ(codeSce->asString(), "C3");
+        step();
+        QTest::keyClicks(combo, "a");
+        EXPECT_EQ(codeSce->asString(), "B2");
+    }
+}
+
+TEST_F(DbLookupComboBoxTest, F4OrAltDownOpensTheList)
+{
+    const std::pair<const char*, Qt::KeyboardModifiers> keys[] = {{"F4", Qt::NoModifier}, {"Alt+Down", Qt::AltModifier}};
+    for (const auto& [name, modifiers] : keys) {
+        SCOPED_TRACE(name);
+        combo->setFocus();
+        QTest::keyClick(combo, modifiers == Qt::NoModifier ? Qt::Key_F4 : Qt::Key_Down, modifiers);
+        EXPECT_TRUE(combo->view()->isVisible());
+        combo->hidePopup();
+        EXPECT_EQ(codeSce->asString(), "A1");
+    }
 }
