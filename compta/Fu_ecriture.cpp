@@ -53,6 +53,8 @@ TF_ecriture::TF_ecriture(QObject* owner)
     DBCtrlGrid1->setDataSource(ds_mouvement);
     lb_compteMvt = DBCtrlGrid1->addLookupCombo(QStringLiteral("IntituleCompte"), 8, 8, 217, 21);
     lb_compteMvt->setObjectName(QStringLiteral("lb_compteMvt"));
+    // Accounts of the chart may share a title: the number tells them apart.
+    lb_compteMvt->setKeysShown(true);
     dbe_debitMvt = DBCtrlGrid1->addEdit(QStringLiteral("DEBIT"), 232, 8, 105, 21);
     dbe_debitMvt->setObjectName(QStringLiteral("dbe_debitMvt"));
     dbe_creditMvt = DBCtrlGrid1->addEdit(QStringLiteral("CREDIT"), 344, 8, 105, 21);

@@ -31,6 +31,12 @@ protected:
                                 "insert into compte values ('706', 'Ventes', 4)"})
             books.exec(QString::fromLatin1(sql));
         data::AliasSettings::write(QStringLiteral("IBCompta"), {books.path(), QStringLiteral("SYSDBA"), QString()});
+        ouvrir();
+    }
+    // The program's module and windows, on the books of the alias "IBCompta"; without that
+    // alias, on the books the program makes on its first start, with the general chart.
+    void ouvrir()
+    {
         A_compta = ui::DataModule::create<TA_compta>(nullptr);
         ASSERT_FALSE(A_compta->creationFailed());
         F_compte = ui::Form::create<TF_compte>(nullptr);

@@ -83,7 +83,7 @@ TEST_F(Fenetres, AnEntryIsTypedWithItsLinesAndChecked)
         const char* compte;
         const char* debit;
         const char* credit;
-    } lignes[] = {{"Banque", "", "100"}, {"Achats", "100", ""}};
+    } lignes[] = {{"512 — Banque", "", "100"}, {"606 — Achats", "100", ""}};
     for (const auto& l : lignes) {
         press(F_ecriture->nv_mouvement, ui::DbNavigator::Insert);
         choose(liveCombo(), l.compte);
@@ -101,8 +101,8 @@ TEST_F(Fenetres, AnEntryIsTypedWithItsLinesAndChecked)
 
     // Shown again, the debit lines come before the credit lines.
     A_compta->ecritures();
-    EXPECT_EQ(F_ecriture->DBCtrlGrid1->panelTexts(0).value(0), "Achats");
-    EXPECT_EQ(F_ecriture->DBCtrlGrid1->panelTexts(1).value(0), "Banque");
+    EXPECT_EQ(F_ecriture->DBCtrlGrid1->panelTexts(0).value(0), "606 — Achats");
+    EXPECT_EQ(F_ecriture->DBCtrlGrid1->panelTexts(1).value(0), "512 — Banque");
 
     books.exec("update mouvement set credit = 90 where numcpte = '512'");
     QTest::mouseClick(F_ecriture->bc_verifier, Qt::LeftButton);
@@ -163,7 +163,7 @@ TEST_F(Fenetres, AnAccountMadeInTheChartIsOfferedForNewLinesAtTheNextEcritures)
     ui::DbLookupComboBox* combo = liveCombo();
     combo->showPopup();
     combo->hidePopup();
-    EXPECT_GE(combo->findText("Clients"), 0);
+    EXPECT_GE(combo->findText("411 — Clients"), 0);
 }
 
 TEST_F(Fenetres, TheLedgerFollowsTheAccountInNumberOrderAndTakesNoTyping)

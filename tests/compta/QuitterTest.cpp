@@ -106,7 +106,7 @@ void taperLigne(const QString& debit)
     QTest::mouseClick(F_menu->bc_ecritures, Qt::LeftButton);
     ASSERT_TRUE(F_ecriture->isVisible());
     testsupport::press(F_ecriture->nv_mouvement, ui::DbNavigator::Insert);
-    testsupport::choose(F_ecriture->DBCtrlGrid1->findChildren<ui::DbLookupComboBox*>().value(0), QStringLiteral("Banque"));
+    testsupport::choose(F_ecriture->DBCtrlGrid1->findChildren<ui::DbLookupComboBox*>().value(0), QStringLiteral("512 — Banque"));
     testsupport::type(debitTape(), debit);
 }
 

@@ -116,7 +116,7 @@ protected:
         case Fiche::Mouvement:
             A_compta->ecritures();
             press(F_ecriture->nv_mouvement, DbNavigator::Insert);
-            choose(liveCombo(), QStringLiteral("Achats"));
+            choose(liveCombo(), QStringLiteral("606 — Achats"));
             return {};
         }
         return {};
@@ -265,7 +265,7 @@ TEST_P(ValeursHostiles, AreWrittenAsTypedAndEveryTableStays)
     type(F_ecriture->dbe_libelleEcr, h.text);
     press(F_ecriture->nv_ecriture, DbNavigator::Post);
     press(F_ecriture->nv_mouvement, DbNavigator::Insert);
-    choose(liveCombo(), h.stored);
+    choose(liveCombo(), h.key + QStringLiteral(" — ") + h.stored);
     type(liveEdit(QStringLiteral("dbe_creditMvt")), "1");
     press(F_ecriture->nv_mouvement, DbNavigator::Post);
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(" / ").toStdString();
