@@ -1,6 +1,7 @@
 #include "Cu_compte.h"
 
 #include "Money.h"
+#include "data/Error.h"
 #include "data/Query.h"
 #include "data/Table.h"
 
@@ -10,6 +11,7 @@ namespace {
 
 const QString masqueSomme = QStringLiteral("# ##0.00 F");
 const QString masqueSolde = QStringLiteral("# ##0.00 F;;#");
+const QString compteInconnu = QStringLiteral("Le compte %1 n'est pas au plan de comptes");
 
 std::optional<Money> montant(const data::Field& f)
 {
@@ -84,6 +86,20 @@ void TC_compte::utiliserSoldes()
     if (rq_soldes->isActive())
         rq_soldes->close();
     utiliserRequete(rq_soldes);
+}
+
+void TC_compte::allerAuCompte(const QString& numCpte)
+{
+    data::Dataset* comptes = ensembleCourant();
+    for (int recNo = 1;; ++recNo) {
+        bool trouve = false;
+        if (!comptes->readRecord(recNo, [&] { trouve = comptes->fieldByName(QStringLiteral("NUMCPTE")).asString() == numCpte; }))
+            throw data::Error(compteInconnu.arg(numCpte));
+        if (trouve) {
+            comptes->setRecNo(recNo);
+            return;
+        }
+    }
 }
 
 void TC_compte::rq_soldesCalcFields(data::Dataset&)

@@ -33,5 +33,8 @@ public:
 
     // Makes the balances current, read afresh.
     void utiliserSoldes();
+    // Makes the account numCpte the current record of the current dataset; a number the
+    // chart does not hold is an error, and the current record stays.
+    void allerAuCompte(const QString& numCpte);
     void rq_soldesCalcFields(data::Dataset& dataset);
 };

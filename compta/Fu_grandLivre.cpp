@@ -9,6 +9,7 @@
 #include "ui/DbNavigator.h"
 
 #include <QLabel>
+#include <QLineEdit>
 
 TF_grandLivre* F_grandLivre = nullptr;
 
@@ -25,6 +26,14 @@ TF_grandLivre::TF_grandLivre(QObject* owner)
     Label2 = ui::placedLabel(this, "Label2", QStringLiteral("Intitulé"), 16, 56);
     Label3 = ui::placedLabel(this, "Label3", QStringLiteral("Totaux"), 288, 248);
     Label4 = ui::placedLabel(this, "Label4", QStringLiteral("Solde"), 288, 272);
+    Label5 = ui::placedLabel(this, "Label5", QStringLiteral("Compte"), 168, 102);
+
+    // First in the tab order: the window opens ready for the number of the account to show.
+    ed_compte = new QLineEdit(this);
+    ed_compte->setObjectName(QStringLiteral("ed_compte"));
+    ed_compte->setGeometry(216, 98, 81, 21);
+    ed_compte->setMaxLength(10);  // as long as an account number may be
+    connectAction(ed_compte, &QLineEdit::returnPressed, [this] { ed_compteReturn(); });
 
     nv_compte = new ui::DbNavigator(this);
     nv_compte->setObjectName(QStringLiteral("nv_compte"));
@@ -76,6 +85,16 @@ void TF_grandLivre::FormShow(QObject*)
 {
     ds_compte->setDataset(compte->ensembleCourant());
     ds_mouvement->setDataset(mouvement->ensembleCourant());
+}
+
+void TF_grandLivre::ed_compteReturn()
+{
+    const QString numero = ed_compte->text().trimmed();
+    if (numero.isEmpty())
+        return;
+    // Another number typed at once replaces this one.
+    ed_compte->selectAll();
+    compte->allerAuCompte(numero);
 }
 
 void TF_grandLivre::FormDestroy(QObject*)

@@ -3,6 +3,7 @@
 #include "ui/Form.h"
 
 class QLabel;
+class QLineEdit;
 class TC_compte;
 class TC_mouvement;
 
@@ -17,7 +18,8 @@ class DbNavigator;
 } // namespace ui
 
 // "Grand livre": the general ledger, one account at a time with its totals, its balance
-// and the list of its movements; read-only.
+// and the list of its movements; read-only. An account number typed in "Compte" and Enter
+// go to that account.
 class TF_grandLivre : public ui::Form {
     Q_OBJECT
 public:
@@ -27,6 +29,8 @@ public:
     QLabel* Label2;
     QLabel* Label3;
     QLabel* Label4;
+    QLabel* Label5;
+    QLineEdit* ed_compte;
     ui::DbNavigator* nv_compte;
     ui::DbEdit* dbe_numCpte;
     ui::DbEdit* dbe_intituleCpte;
@@ -48,6 +52,7 @@ public:
     void FormCreate(QObject* sender) override;
     void FormShow(QObject* sender) override;
     void FormDestroy(QObject* sender) override;
+    void ed_compteReturn();
 };
 
 extern TF_grandLivre* F_grandLivre;

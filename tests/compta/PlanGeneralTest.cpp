@@ -3,12 +3,15 @@
 #include "Cu_compte.h"
 #include "Cu_mouvement.h"
 
+#include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/Field.h"
 #include "support/UserInput.h"
 #include "ui/DbNavigator.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
 
 using testsupport::press;
 using testsupport::type;
@@ -112,4 +115,62 @@ TEST_F(PlanGeneral, TypingWithTheListClosedFindsTheAccountByTheStartOfItsNumberO
         press(F_ecriture->nv_mouvement, DbNavigator::Cancel);
     }
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(" / ").toStdString();
+}
+
+TEST_F(PlanGeneral, TheLedgerGoesToTheAccountWhoseNumberIsTypedInCompte)
+{
+    data::Connection& livres = *A_compta->db;
+    livres.execute("insert into ecriture values (1, '2024-01-10', 'Apport')");
+    livres.execute("insert into ecriture values (2, '2024-01-20', 'Taxe foncière')");
+    livres.execute("insert into mouvement values (1, '512', 1000, 0)");
+    livres.execute("insert into mouvement values (1, '101', 0, 1000)");
+    livres.execute("insert into mouvement values (2, '635', 80, 0)");
+    livres.execute("insert into mouvement values (2, '512', 0, 80)");
+    A_compta->grandLivre();
+    QApplication::setActiveWindow(F_grandLivre);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), F_grandLivre->ed_compte);
+    EXPECT_EQ(F_grandLivre->dbe_numCpte->text(), "101");
+
+    const struct {
+        const char* tape;
+        const char* compte;  // the account shown after Enter
+        const char* intitule;
+        const char* mouvements;
+        const char* message;  // the error shown, if any
+    } cas[] = {
+        {"512", "512", "Banque", "1,2", nullptr},
+        {"635", "635", "Autres impôts, taxes et versements assimilés", "2", nullptr},
+        {"999", "635", "Autres impôts, taxes et versements assimilés", "2", "Le compte 999 n'est pas au plan de comptes"},
+        {"51", "635", "Autres impôts, taxes et versements assimilés", "2", "Le compte 51 n'est pas au plan de comptes"},
+        {" 12 ", "12", "Résultat de l'exercice", "", nullptr},
+        {"447", "447", "Autres impôts, taxes et versements assimilés", "", nullptr},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.tape);
+        dialogs.shown.clear();
+        type(F_grandLivre->ed_compte, QString::fromUtf8(c.tape));
+        QTest::keyClick(F_grandLivre->ed_compte, Qt::Key_Return);
+        EXPECT_EQ(F_grandLivre->dbe_numCpte->text(), c.compte);
+        EXPECT_EQ(F_grandLivre->dbe_intituleCpte->text(), QString::fromUtf8(c.intitule));
+        QStringList mouvements;
+        for (int p = 0; p < 3; ++p)
+            if (const QString numEcr = F_grandLivre->DBCtrlGrid1->panelTexts(p).value(0); !numEcr.isEmpty())
+                mouvements << numEcr;
+        EXPECT_EQ(mouvements.join(","), c.mouvements);
+        EXPECT_EQ(dialogs.shown, c.message ? QStringList{"error: " + QString::fromUtf8(c.message)} : QStringList{});
+    }
+
+    // Enter on an empty box stays where it is, without a word.
+    QTest::keyClick(F_grandLivre->ed_compte, Qt::Key_Backspace);
+    QTest::keyClick(F_grandLivre->ed_compte, Qt::Key_Return);
+    EXPECT_EQ(F_grandLivre->dbe_numCpte->text(), "447");
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+
+    // The navigator goes on from the account reached.
+    type(F_grandLivre->ed_compte, "512");
+    QTest::keyClick(F_grandLivre->ed_compte, Qt::Key_Return);
+    EXPECT_EQ(F_grandLivre->dbe_sommeDebit->text(), "1 000,00 F");
+    press(F_grandLivre->nv_compte, DbNavigator::Next);
+    EXPECT_EQ(F_grandLivre->dbe_numCpte->text(), "519");
 }

@@ -58,6 +58,7 @@ const Caption captions[] = {
     {"Grand livre", "Intitulé", false, 31},
     {"Grand livre", "Totaux", false, 33},
     {"Grand livre", "Solde", false, 27},
+    {"Grand livre", "Compte", false, 216 - 168},
     {"Menu", "Services", true, 113},
     {"Menu", "Employés", true, 113},
     {"Menu", "Employés et services", true, 113},
