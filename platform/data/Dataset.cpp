@@ -560,7 +560,7 @@ void Dataset::checkBrowseMode()
 {
     if (state_ == State::Edit || state_ == State::Insert) {
         // What is still in the controls belongs to the record: it decides post or cancel.
-        notify(DataEvent::UpdateData);
+        updateRecord();
         if (modified_)
             post();
         else
@@ -666,12 +666,18 @@ void Dataset::edit()
     setState(State::Edit);
 }
 
+void Dataset::updateRecord()
+{
+    if (state_ == State::Edit || state_ == State::Insert)
+        notify(DataEvent::UpdateData);
+}
+
 void Dataset::post()
 {
     checkActive();
     if (state_ != State::Edit && state_ != State::Insert)
         return;
-    notify(DataEvent::UpdateData);
+    updateRecord();
     for (const auto& f : fields_) {
         if (f->kind() != Field::Kind::Data || !f->isRequired())
             continue;

@@ -83,6 +83,10 @@ public:
     // program puts into a new record (its defaults, its master's key, the values its
     // after-insert handler sets) does not count.
     bool isModified() const { return modified_; }
+    // Has the data-aware controls write into the record what the user typed there, as
+    // posting and leaving the record do first; a text a field refuses throws, the record
+    // staying in edit.
+    void updateRecord();
     virtual bool canModify() const;
     // Leaves the record being edited, as every move, close, refresh or relink does: posts
     // what was typed, cancels a new record that holds nothing typed, then has the detail

@@ -9,8 +9,10 @@
 #include "ui/ErrorGuard.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QRect>
 #include <QScrollBar>
 #include <QStyle>
@@ -35,6 +37,15 @@ protected:
     }
 };
 
+// A box entered by a click: its whole text is selected, so that what is typed next
+// replaces it instead of being added to it.
+void enterByClick(QWidget* control)
+{
+    control->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<DbEdit*>(control))
+        edit->selectAll();
+}
+
 // Position of the scroll bar: at the first record, between, at the end.
 constexpr int atFirst = 0;
 constexpr int between = 1;
@@ -53,6 +64,8 @@ struct DbCtrlGrid::Private {
         QFrame* frame = nullptr;
         std::vector<QLabel*> copies;
         int record = 0;  // the record number it shows, 0 for none
+        // It shows a record under a new one: the number is one less once that one is cancelled.
+        bool underNewRecord = false;
     };
 
     explicit Private(DbCtrlGrid& grid);
@@ -63,6 +76,7 @@ struct DbCtrlGrid::Private {
     QStringList textsOf(const data::Dataset& d) const;
     void moveBy(int distance);
     void moveTo(const std::function<void(data::Dataset&)>& move);
+    void clicked(size_t panel, QPoint inPanel);
     void scrolled(int action);
     void wheeled(QWheelEvent& event);
 
@@ -78,6 +92,7 @@ struct DbCtrlGrid::Private {
     int top = 1;  // the record number of the top panel
     int current = 0;
     int wheelTurned = 0;  // in eighths of a degree, what is not yet a whole notch
+    QObject* clickedInto = nullptr;  // the live edit that the click being pressed gave the focus
     std::map<int, QStringList> copies;  // the texts of the records last read around the current one
 };
 
@@ -142,10 +157,10 @@ void DbCtrlGrid::Private::follow()
         const int shown = top + i;
         QStringList texts;
         p.record = 0;
+        p.underNewRecord = inserting && shown > record;
         if (shown == record) {
             p.record = shown;
-        } else if (const auto found = copies.find(inserting && shown > record ? shown - 1 : shown);
-                   found != copies.end()) {
+        } else if (const auto found = copies.find(p.underNewRecord ? shown - 1 : shown); found != copies.end()) {
             texts = found->second;
             p.record = shown;
         }
@@ -196,6 +211,38 @@ void DbCtrlGrid::Private::moveTo(const std::function<void(data::Dataset&)>& move
 void DbCtrlGrid::Private::moveBy(int distance)
 {
     moveTo([distance](data::Dataset& d) { d.moveBy(distance); });
+}
+
+// A click on another record's panel makes that record current and enters the box clicked
+// as the same click on the live panel would: the focus goes there, its text selected, a
+// list drops down.
+void DbCtrlGrid::Private::clicked(size_t panel, QPoint inPanel)
+{
+    data::Dataset* d = link.dataset();
+    const Panel& p = panels[panel];
+    if (!d || !d->isActive() || p.record == 0)
+        return;
+    int record = p.record;
+    // A new record that holds nothing typed is cancelled as it is left, and the records
+    // under it take their own numbers back.
+    if (p.underNewRecord) {
+        if (!ErrorGuard::run([d] { d->updateRecord(); }))
+            return;
+        if (!d->isModified())
+            --record;
+    }
+    moveBy(record - d->recNo());
+    if (d->recNo() != record)
+        return;
+    for (const Item& item : items) {
+        if (!item.place.contains(inPanel))
+            continue;
+        QWidget* control = item.edit ? static_cast<QWidget*>(item.edit) : item.combo;
+        enterByClick(control);
+        if (item.combo)
+            item.combo->showPopup();
+        return;
+    }
 }
 
 void DbCtrlGrid::Private::scrolled(int action)
@@ -291,6 +338,7 @@ DbEdit* DbCtrlGrid::addEdit(const QString& fieldName, int x, int y, int widthPx,
     edit->setGeometry(x, y, widthPx, heightPx);
     edit->setFieldName(fieldName);
     edit->setDataSource(dataSource());
+    edit->installEventFilter(this);
     edit->show();
     d_->items.push_back({fieldName, QRect(x, y, widthPx, heightPx), edit, nullptr});
     d_->rebuild();
@@ -342,14 +390,25 @@ bool DbCtrlGrid::eventFilter(QObject* watched, QEvent* event)
         d_->wheeled(*static_cast<QWheelEvent*>(event));
         return true;
     }
-    if (event->type() == QEvent::MouseButtonPress) {
-        for (const Private::Panel& p : d_->panels) {
-            if (p.frame == watched) {
-                data::Dataset* d = d_->link.dataset();
-                if (p.record > 0 && d && d->isActive())
-                    d_->moveBy(p.record - d->recNo());
-                return true;
-            }
+    // The first click into a live edit selects its text, as a click on another panel does;
+    // a click into the edit that has the focus puts the caret where it was made. The focus
+    // comes with the press, before the edit hears it.
+    if (event->type() == QEvent::FocusIn && qobject_cast<DbEdit*>(watched))
+        d_->clickedInto = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason ? watched : nullptr;
+    if (event->type() != QEvent::MouseButtonPress)
+        return QWidget::eventFilter(watched, event);
+    const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+    for (size_t i = 0; i < d_->panels.size(); ++i) {
+        if (d_->panels[i].frame == watched) {
+            d_->clicked(i, at);
+            return true;
+        }
+    }
+    if (watched == d_->clickedInto) {
+        d_->clickedInto = nullptr;
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            enterByClick(static_cast<QWidget*>(watched));
+            return true;
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -16,8 +16,10 @@ class DbLookupComboBox;
 // Panels one under the other, one per record, around the current record. The controls
 // are declared once on the panel template; the current record's panel holds them live,
 // the other panels show read-only copies of their records' values. Clicking a panel
-// makes its record current; the arrow and page keys, the scroll bar and the wheel (one
-// record a notch) move as well.
+// makes its record current, and a click on one of its boxes puts the focus in that box,
+// its whole text selected (a list drops down), as the first click into a box of the
+// current panel does; the arrow and page keys, the scroll bar and the wheel (one record
+// a notch) move as well.
 class DbCtrlGrid : public QWidget {
     Q_OBJECT
 public:

@@ -197,3 +197,38 @@ TEST_F(Fenetres, TheLedgerFollowsTheAccountInNumberOrderAndTakesNoTyping)
     QTest::keyClicks(F_grandLivre->dbe_intituleCpte, "x");
     EXPECT_EQ(F_grandLivre->compte->ensembleCourant()->state(), data::Dataset::State::Browse);
 }
+
+// The ledger's movements take no typing, but a click on a box of any of them puts the
+// cursor in that box of that movement, its text selected, to be read or copied.
+TEST_F(Fenetres, AClickOnABoxOfTheLedgerPutsTheCursorThereOnItsMovement)
+{
+    for (int numero = 1; numero <= 3; ++numero) {
+        books.exec(QStringLiteral("insert into ecriture values (%1, '2024-01-1%1', 'Vente %1')").arg(numero));
+        books.exec(QStringLiteral("insert into mouvement values (%1, '512', %1, 0)").arg(numero));
+    }
+    A_compta->grandLivre();
+    press(F_grandLivre->nv_compte, ui::DbNavigator::Next);
+    ASSERT_EQ(F_grandLivre->dbe_numCpte->text(), "512");
+    F_grandLivre->dbe_numEcr->setFocus();
+    QApplication::processEvents();
+    const struct {
+        int panel;
+        int x;
+        ui::DbEdit* box;
+        const char* numero;
+    } clics[] = {
+        {2, 200, F_grandLivre->dbe_libelleEcr, "3"},
+        {0, 350, F_grandLivre->dbe_debit, "1"},
+        {1, 30, F_grandLivre->dbe_numEcr, "2"},
+        {1, 100, F_grandLivre->dbe_dateEcr, "2"},
+    };
+    for (const auto& c : clics) {
+        SCOPED_TRACE(c.box->objectName().toStdString() + " of panel " + std::to_string(c.panel));
+        testsupport::clickAt(F_grandLivre->DBCtrlGrid1, QPoint(c.x, c.panel * 35 + 18));
+        EXPECT_EQ(F_grandLivre->mouvement->ensembleCourant()->fieldByName("NUMECR").asString(), c.numero);
+        EXPECT_EQ(QApplication::focusWidget(), c.box);
+        EXPECT_EQ(c.box->selectedText(), c.box->text());
+        EXPECT_FALSE(c.box->text().isEmpty());
+    }
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(" / ").toStdString();
+}

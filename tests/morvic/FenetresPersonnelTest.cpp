@@ -229,6 +229,35 @@ TEST_F(FenetresPersonnel, EmployesEtServicesShowsTheDepartmentsHighEarnersReadOn
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(" / ").toStdString();
 }
 
+// A click on a box of any high earner's panel puts the cursor in that box of that employee,
+// its text selected, though it takes no typing.
+TEST_F(FenetresPersonnel, AClickOnABoxOfTheHighEarnersPutsTheCursorThereOnItsEmployee)
+{
+    A_morvic->servicesEmployes();
+    press(F_morvic->nv_service, DbNavigator::Next);
+    ASSERT_EQ(grille(), QStringList({"002 Durand 8000", "006 Roux 6000"}));
+    F_morvic->dbe_nom->setFocus();
+    QApplication::processEvents();
+    const struct {
+        int panel;
+        int x;
+        ui::DbEdit* box;
+        const char* matricule;
+    } clics[] = {
+        {1, 300, F_morvic->dbe_salaire, "006"},
+        {0, 20, F_morvic->dbe_matricule, "002"},
+        {1, 150, F_morvic->dbe_nom, "006"},
+    };
+    for (const auto& c : clics) {
+        SCOPED_TRACE(c.box->objectName().toStdString() + " of panel " + std::to_string(c.panel));
+        testsupport::clickAt(F_morvic->dbgr_employes, QPoint(c.x, c.panel * 37 + 18));
+        EXPECT_EQ(F_morvic->employe->ensembleCourant()->fieldByName("MATRICULE").asString(), c.matricule);
+        EXPECT_EQ(QApplication::focusWidget(), c.box);
+        EXPECT_EQ(c.box->selectedText(), c.box->text());
+    }
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(" / ").toStdString();
+}
+
 TEST_F(FenetresPersonnel, AnnulerSynchroShowsEveryHighEarnerAndActiverSynchroLinksThemAgain)
 {
     // Without a link yet, releasing it changes nothing.

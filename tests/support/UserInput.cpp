@@ -3,6 +3,7 @@
 #include "ui/DbLookupComboBox.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -16,6 +17,13 @@ void press(ui::DbNavigator* navigator, ui::DbNavigator::Button which)
     QAbstractButton* b = navigator->button(which);
     ASSERT_TRUE(b->isEnabled()) << b->toolTip().toStdString();
     QTest::mouseClick(b, Qt::LeftButton);
+}
+
+void clickAt(QWidget* area, const QPoint& at)
+{
+    QWidget* target = area->childAt(at);
+    ASSERT_NE(target, nullptr);
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(area, at));
 }
 
 void type(QWidget* edit, const QString& text)
@@ -47,6 +55,15 @@ void choose(ui::DbLookupComboBox* combo, const QString& text)
     QTest::keyClick(combo, Qt::Key_Home);
     for (int i = 0; i < at; ++i)
         QTest::keyClick(combo, Qt::Key_Down);
+}
+
+void typeAtFocus(const QString& text)
+{
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClicks(focus, text);
+    if (qobject_cast<QAbstractItemView*>(focus))
+        QTest::keyClick(focus, Qt::Key_Return);
 }
 
 } // namespace testsupport

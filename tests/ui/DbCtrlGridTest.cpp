@@ -1,13 +1,16 @@
 #include "data/DataSource.h"
 #include "data/Query.h"
 #include "data/Table.h"
+#include "support/CaseName.h"
 #include "support/TestDatabase.h"
+#include "support/UserInput.h"
 #include "ui/DbCtrlGrid.h"
 #include "ui/DbEdit.h"
 #include "ui/DbLookupComboBox.h"
 #include "ui/ScriptedDialogs.h"
 #include "ui/UserWheel.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QScrollBar>
 #include <QTest>
@@ -74,12 +77,7 @@ protected:
         return shown.join(' ');
     }
 
-    void clickAt(const QPoint& inGrid)
-    {
-        QWidget* target = grid->childAt(inGrid);
-        ASSERT_NE(target, nullptr);
-        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(grid, inGrid));
-    }
+    void clickAt(const QPoint& inGrid) { testsupport::clickAt(grid, inGrid); }
 
     TestDatabase db{"morvic/schema.sql", "personnel"};
     ui::ScriptedDialogs dialogs;
@@ -341,4 +339,117 @@ TEST_F(DbCtrlGridTest, PagesBackOverRecordsTheDatasetLetGo)
         EXPECT_EQ(numbers(), c.numbers);
         EXPECT_EQ(grid->panelTexts(grid->currentPanel()).value(0), employes.fieldByName("matricule").asString());
     }
+}
+
+namespace {
+
+// A click on a box of the grid, and what is typed next where the focus then is.
+struct Click {
+    const char* what;
+    int startRecord;
+    const char* startControl;  // the live control that has the focus before: "matricule" or "nom"
+    QString typedBefore;       // typed there before the click; empty: nothing
+    int panel;                 // the panel clicked, 0 at the top
+    int x;                     // where in it, across
+    int recNo;                 // the record then current
+    const char* control;       // the live control that then takes what is typed: "matricule", "nom" or "service"
+    QString typed;
+    // The rows of the books that change, "number|name|department" before and after.
+    std::vector<std::pair<QString, QString>> changes;
+};
+
+void PrintTo(const Click& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+constexpr int numberX = 20;
+constexpr int nameX = 100;
+constexpr int departmentX = 280;
+
+const Click clicks[] = {
+    {"the name of the panel below, from the number", 1, "matricule", {}, 1, nameX, 2, "nom", "Dupont",
+     {{"002|Durand|B2", "002|Dupont|B2"}}},
+    {"the number of the third panel, from a name being typed", 1, "nom", "Martine", 2, numberX, 3, "matricule", "033",
+     {{"001|Martin|A1", "001|Martine|A1"}, {"003|Petit|A1", "033|Petit|A1"}}},
+    {"the department of the panel above, from the name", 3, "nom", {}, 1, departmentX, 2, "service", "Ven",
+     {{"002|Durand|B2", "002|Durand|A1"}}},
+    {"the department of the top panel, from a number being typed", 2, "matricule", "020", 0, departmentX, 1, "service",
+     "Ach", {{"001|Martin|A1", "001|Martin|B2"}, {"002|Durand|B2", "020|Durand|B2"}}},
+    {"the name of the current panel, from its number", 2, "matricule", {}, 1, nameX, 2, "nom", "Leblanc",
+     {{"002|Durand|B2", "002|Leblanc|B2"}}},
+    {"the department of the current panel, from its name", 1, "nom", {}, 0, departmentX, 1, "service", "Ach",
+     {{"001|Martin|A1", "001|Martin|B2"}}},
+};
+
+class ClicksInTheGrid : public DbCtrlGridTest, public ::testing::WithParamInterface<Click> {
+protected:
+    QWidget* live(const char* name) const
+    {
+        const QString n = QString::fromLatin1(name);
+        return n == "matricule" ? static_cast<QWidget*>(matricule) : n == "nom" ? static_cast<QWidget*>(nom) : service;
+    }
+
+    QStringList rows() { return db.rows("select matricule, nom, codesce from employe order by matricule"); }
+};
+
+} // namespace
+
+// Wherever the focus was, a click on a box of any panel puts the focus in that box of that
+// panel's record, its text selected or its list dropped down: what is typed next replaces
+// that value of that record, and no other.
+TEST_P(ClicksInTheGrid, PutTheFocusInTheBoxClickedOfItsRecord)
+{
+    const Click& c = GetParam();
+    QStringList expected = rows();
+    for (const auto& [before, after] : c.changes) {
+        ASSERT_TRUE(expected.contains(before)) << before.toStdString();
+        expected.replace(expected.indexOf(before), after);
+    }
+    expected.sort();
+    employes.moveBy(c.startRecord - 1);
+    QWidget* start = live(c.startControl);
+    start->setFocus();
+    QApplication::processEvents();
+    if (!c.typedBefore.isEmpty()) {
+        static_cast<ui::DbEdit*>(start)->selectAll();
+        QTest::keyClicks(start, c.typedBefore);
+    }
+
+    clickAt({c.x, c.panel * panelHeight + 8 + 10});
+    EXPECT_EQ(employes.recNo(), c.recNo);
+    EXPECT_EQ(grid->currentPanel(), c.recNo - 1);
+    QWidget* control = live(c.control);
+    if (control == service) {
+        ASSERT_TRUE(service->view()->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), service->view());
+    } else {
+        EXPECT_EQ(QApplication::focusWidget(), control);
+        EXPECT_EQ(static_cast<ui::DbEdit*>(control)->selectedText(), static_cast<ui::DbEdit*>(control)->text());
+    }
+    testsupport::typeAtFocus(c.typed);
+    employes.post();
+    EXPECT_EQ(rows(), expected);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(" / ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClicksInTheGrid, ::testing::ValuesIn(clicks),
+                         [](const ::testing::TestParamInfo<Click>& info) { return testsupport::caseName(info.param.what); });
+
+// A new record left untouched is cancelled by the click that leaves it: the record clicked
+// below it is the one its panel showed, and the focus is in the box clicked.
+TEST_F(DbCtrlGridTest, AClickUnderANewRecordLeftEmptyGoesToTheRecordItsPanelShowed)
+{
+    employes.next();
+    employes.insert();
+    nom->setFocus();
+    ASSERT_EQ(grid->panelTexts(2), (QStringList{"002", "Durand", "Achats"}));
+    clickAt({nameX, 2 * panelHeight + 8 + 10});
+    EXPECT_EQ(employes.state(), Dataset::State::Browse);
+    EXPECT_EQ(employes.fieldByName("matricule").asString(), "002");
+    EXPECT_EQ(QApplication::focusWidget(), nom);
+    QTest::keyClicks(nom, "Dupont");
+    employes.post();
+    EXPECT_EQ(db.rows("select nom from employe order by matricule"),
+              (QStringList{"Martin", "Dupont", "Petit", "Leroy", "Moreau", "Simon"}));
 }

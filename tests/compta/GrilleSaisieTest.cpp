@@ -1,0 +1,153 @@
+#include "FenetresCompta.h"
+
+#include "Cu_mouvement.h"
+
+#include "data/Dataset.h"
+#include "support/CaseName.h"
+#include "support/UserInput.h"
+#include "ui/DbNavigator.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+
+#include <ostream>
+#include <utility>
+#include <vector>
+
+using testsupport::press;
+using testsupport::typeAtFocus;
+using ui::DbNavigator;
+
+namespace {
+
+// The boxes of a line of the entry window, as the user sees them from left to right.
+enum class Case { Compte, Debit, Credit };
+
+// Across a line of the grid, a point inside each box.
+int across(Case box)
+{
+    switch (box) {
+    case Case::Compte: return 100;
+    case Case::Debit: return 280;
+    case Case::Credit: return 400;
+    }
+    return 0;
+}
+
+constexpr int hauteurLigne = 38;
+
+// A click on a box of a line of the entry window, and what is typed next where the focus is.
+struct Clic {
+    const char* quoi;
+    int ligneDepart;     // the line current before, 1 at the top
+    Case caseDepart;     // the box that has the focus before
+    QString tapeAvant;   // typed there before the click; empty: nothing
+    int ligne;           // the line clicked, 1 at the top
+    Case caseCliquee;
+    QString tape;        // typed after the click: an amount, or the start of an account's title
+    // The movements that change, "account|debit|credit" before and after.
+    std::vector<std::pair<QString, QString>> changes;
+};
+
+void PrintTo(const Clic& c, std::ostream* os)
+{
+    *os << c.quoi;
+}
+
+const Clic clics[] = {
+    {"the credit of the next line, from a debit being typed", 1, Case::Debit, "7", 2, Case::Credit, "45",
+     {{"512|150|0", "512|7|0"}, {"101|0|40", "101|0|45"}}},
+    {"the debit of the last line, from the account list", 1, Case::Compte, {}, 3, Case::Debit, "5",
+     {{"706|0|110", "706|5|110"}}},
+    {"the account list of the first line, from a credit being typed", 3, Case::Credit, "120", 1, Case::Compte, "Ach",
+     {{"706|0|110", "706|0|120"}, {"512|150|0", "606|150|0"}}},
+    {"the credit of the line above, from its debit", 2, Case::Debit, {}, 1, Case::Credit, "10000",
+     {{"512|150|0", "512|150|10000"}}},
+    {"the credit of the current line, from its debit", 2, Case::Debit, {}, 2, Case::Credit, "41",
+     {{"101|0|40", "101|0|41"}}},
+    {"the debit of the current line, from its account list", 3, Case::Compte, {}, 3, Case::Debit, "2,5",
+     {{"706|0|110", "706|2.5|110"}}},
+    {"the account list of the current line, from its credit", 3, Case::Credit, {}, 3, Case::Compte, "Ach",
+     {{"706|0|110", "606|0|110"}}},
+    {"the account list of the current line, from its debit", 2, Case::Debit, {}, 2, Case::Compte, "Ban",
+     {{"101|0|40", "512|0|40"}}},
+};
+
+// Entry 1 balances on three lines, shown in this order: the bank's debit of 150, then the
+// credits of 40 to the capital and of 110 to the sales.
+class ClicsDansLaGrille : public FenetresCompta, public ::testing::WithParamInterface<Clic> {
+protected:
+    void SetUp() override
+    {
+        books.exec("insert into ecriture values (1, '2024-01-10', 'Apport et vente')");
+        books.exec("insert into mouvement values (1, '512', 150, 0)");
+        books.exec("insert into mouvement values (1, '101', 0, 40)");
+        books.exec("insert into mouvement values (1, '706', 0, 110)");
+        FenetresCompta::SetUp();
+    }
+
+    QWidget* live(Case box) const
+    {
+        switch (box) {
+        case Case::Compte: return liveCombo();
+        case Case::Debit: return liveEdit(QStringLiteral("dbe_debitMvt"));
+        case Case::Credit: return liveEdit(QStringLiteral("dbe_creditMvt"));
+        }
+        return nullptr;
+    }
+
+    static void click(int ligne, Case box)
+    {
+        testsupport::clickAt(F_ecriture->DBCtrlGrid1, QPoint(across(box), (ligne - 1) * hauteurLigne + 18));
+    }
+
+    QStringList mouvements()
+    {
+        QStringList lignes = books.rows("select numcpte, debit, credit from mouvement");
+        lignes.sort();
+        return lignes;
+    }
+};
+
+} // namespace
+
+// Wherever the cursor was, a click on a box of any line of the entry window puts it in
+// that box of that line, its amount selected whole or the account list dropped down: what
+// is typed then replaces that line's value there, and the line left is posted as typed.
+TEST_P(ClicsDansLaGrille, PutTheCursorInTheBoxClickedOfItsLine)
+{
+    const Clic& c = GetParam();
+    QStringList attendus = mouvements();
+    for (const auto& [avant, apres] : c.changes) {
+        ASSERT_TRUE(attendus.contains(avant)) << avant.toStdString();
+        attendus.replace(attendus.indexOf(avant), apres);
+    }
+    attendus.sort();
+    A_compta->ecritures();
+    QApplication::processEvents();
+    data::Dataset* lignes = F_ecriture->mouvement->ensembleCourant();
+    lignes->moveBy(c.ligneDepart - 1);
+    QWidget* depart = live(c.caseDepart);
+    depart->setFocus();
+    QApplication::processEvents();
+    if (!c.tapeAvant.isEmpty())
+        testsupport::type(depart, c.tapeAvant);
+
+    click(c.ligne, c.caseCliquee);
+    EXPECT_EQ(lignes->recNo(), c.ligne);
+    if (c.caseCliquee == Case::Compte) {
+        ASSERT_TRUE(liveCombo()->view()->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), liveCombo()->view());
+    } else {
+        auto* montant = static_cast<ui::DbEdit*>(live(c.caseCliquee));
+        EXPECT_EQ(QApplication::focusWidget(), montant);
+        EXPECT_EQ(montant->selectedText(), montant->text());
+    }
+    typeAtFocus(c.tape);
+    press(F_ecriture->nv_mouvement, DbNavigator::Post);
+    EXPECT_EQ(mouvements(), attendus);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(" / ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, ClicsDansLaGrille, ::testing::ValuesIn(clics),
+                         [](const ::testing::TestParamInfo<Clic>& info) { return testsupport::caseName(info.param.quoi); });
