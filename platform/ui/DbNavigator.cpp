@@ -181,6 +181,8 @@ void DbNavigator::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Left: stepKeyButton(-1); break;
     case Qt::Key_Right: stepKeyButton(1); break;
     case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
         if (buttons_[keySlot_]->isEnabled())
             clicked(keyButton());
         break;

@@ -17,7 +17,7 @@ namespace ui {
 // each enabled only when its action makes sense in the dataset's state. Deleting asks
 // for confirmation first; every action's error goes to the error box. The row is one
 // stop of its window's tab order: there the left and right keys pick a button and the
-// space bar presses it.
+// space bar or Enter presses it.
 class DbNavigator : public QWidget {
     Q_OBJECT
 public:

@@ -4,8 +4,10 @@
 
 #include <QCloseEvent>
 #include <QFont>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPalette>
+#include <QPushButton>
 
 namespace ui {
 
@@ -50,6 +52,20 @@ QMenu* Form::addMenu(const QString& title)
     resize(width(), height() + heightPx);
     menuBar_->setGeometry(0, 0, width(), heightPx);
     return menu;
+}
+
+// A window is no dialog: it has no default button that Enter would press instead. The
+// keypad's Enter counts as Enter.
+void Form::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    auto* button = qobject_cast<QPushButton*>(focusWidget());
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && button && button->isEnabled()) {
+        button->click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Form::resizeEvent(QResizeEvent* event)

@@ -72,6 +72,8 @@ protected:
     explicit Form(QObject* owner);
 
     void closeEvent(QCloseEvent* event) override;
+    // Enter presses the button that has the focus, as the space bar does.
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -8,6 +8,7 @@
 #include "ui/DbNavigator.h"
 
 #include <QAbstractItemView>
+#include <QPushButton>
 #include <QApplication>
 
 #include <ostream>
@@ -151,3 +152,50 @@ TEST_P(ClicsDansLaGrille, PutTheCursorInTheBoxClickedOfItsLine)
 
 INSTANTIATE_TEST_SUITE_P(Cas, ClicsDansLaGrille, ::testing::ValuesIn(clics),
                          [](const ::testing::TestParamInfo<Clic>& info) { return testsupport::caseName(info.param.quoi); });
+
+namespace {
+
+// Entry 1 balances; entry 2 does not.
+class SaisieAuClavier : public FenetresCompta {
+protected:
+    void SetUp() override
+    {
+        books.exec("insert into ecriture values (1, '2024-01-10', 'Vente')");
+        books.exec("insert into mouvement values (1, '512', 100, 0)");
+        books.exec("insert into mouvement values (1, '706', 0, 100)");
+        books.exec("insert into ecriture values (2, '2024-01-11', 'Achat')");
+        books.exec("insert into mouvement values (2, '606', 30, 0)");
+        FenetresCompta::SetUp();
+        A_compta->ecritures();
+        QApplication::setActiveWindow(F_ecriture);
+        QApplication::processEvents();
+    }
+
+    static void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, k, modifiers);
+    }
+};
+
+} // namespace
+
+// From the entry's label, the tab key reaches the entries' navigator, where Enter presses
+// the button the arrows picked, then the check button, which Enter presses too.
+TEST_F(SaisieAuClavier, EnterPressesTheNavigatorsButtonAndTheCheckButton)
+{
+    F_ecriture->dbe_libelleEcr->setFocus();
+    QApplication::processEvents();
+    key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), F_ecriture->nv_ecriture);
+    key(Qt::Key_Right);
+    key(Qt::Key_Right);
+    ASSERT_EQ(F_ecriture->nv_ecriture->keyButton(), DbNavigator::Next);
+    key(Qt::Key_Return);
+    EXPECT_EQ(F_ecriture->dbe_numEcr->text(), "2");
+    key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), F_ecriture->bc_verifier);
+    key(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(dialogs.shown, QStringList{"message: Ecriture incorrecte"});
+}

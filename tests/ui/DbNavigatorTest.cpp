@@ -211,7 +211,7 @@ TEST_F(DbNavigatorTest, ShowsTheChosenButtonsInTheirOrderWithFrenchTips)
     EXPECT_EQ(tips(), "Premier,Précédent,Suivant,Dernier,Supprimer,Modifier,Enregistrer,Annuler,Rafraîchir");
 }
 
-TEST_F(DbNavigatorTest, IsOneStopOfTheTabOrderWhereTheArrowsPickAButtonAndSpacePressesIt)
+TEST_F(DbNavigatorTest, IsOneStopOfTheTabOrderWhereTheArrowsPickAButtonAndSpaceOrEnterPressesIt)
 {
     QWidget window;
     auto* before = new ui::DbEdit(&window);
@@ -241,6 +241,10 @@ TEST_F(DbNavigatorTest, IsOneStopOfTheTabOrderWhereTheArrowsPickAButtonAndSpaceP
         {"space again", Qt::Key_Space, Qt::NoModifier, row, DbNavigator::Next, 3},
         {"left", Qt::Key_Left, Qt::NoModifier, row, DbNavigator::Prior, 3},
         {"space on prior", Qt::Key_Space, Qt::NoModifier, row, DbNavigator::Prior, 2},
+        {"enter on prior", Qt::Key_Return, Qt::NoModifier, row, DbNavigator::Prior, 1},
+        {"right to next", Qt::Key_Right, Qt::NoModifier, row, DbNavigator::Next, 1},
+        {"the keypad's enter on next", Qt::Key_Enter, Qt::KeypadModifier, row, DbNavigator::Next, 2},
+        {"left back to prior", Qt::Key_Left, Qt::NoModifier, row, DbNavigator::Prior, 2},
         {"tab out of the row", Qt::Key_Tab, Qt::NoModifier, after, DbNavigator::Prior, 2},
         {"back into the row", Qt::Key_Backtab, Qt::ShiftModifier, row, DbNavigator::Prior, 2},
         {"back out of the row", Qt::Key_Backtab, Qt::ShiftModifier, before, DbNavigator::Prior, 2},

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -259,6 +260,55 @@ TEST(FormActions, AnErrorInAButtonsOrAMenusActionIsShownAndTheNextOneRuns)
     window->bc_suite->click();
     EXPECT_EQ(dialogs.shown, QStringList({"error: Action impossible", "error: Menu impossible"}));
     EXPECT_EQ(window->suites, 2);
+    window->free();
+}
+
+// The tab key reaches the buttons, and Enter, or the keypad's Enter, presses the one that
+// has the focus; in an edit it presses none.
+TEST(FormActions, EnterPressesTheButtonThatHasTheFocus)
+{
+    ui::ScriptedDialogs dialogs;
+    class TF_boutons : public ui::Form {
+    public:
+        explicit TF_boutons(QObject* owner)
+            : ui::Form(owner), saisie(new QLineEdit(this)), bc_un(new QPushButton(QStringLiteral("Un"), this)),
+              bc_deux(new QPushButton(QStringLiteral("Deux"), this))
+        {
+            bc_un->move(0, 30);
+            bc_deux->move(0, 60);
+            connectAction(bc_un, &QPushButton::clicked, [this] { presses << QStringLiteral("un"); });
+            connectAction(bc_deux, &QPushButton::clicked, [this] { presses << QStringLiteral("deux"); });
+        }
+        QLineEdit* saisie;
+        QPushButton* bc_un;
+        QPushButton* bc_deux;
+        QStringList presses;
+    };
+    TF_boutons* window = ui::Form::create<TF_boutons>(nullptr);
+    window->show();
+    QApplication::setActiveWindow(window);
+    window->saisie->setFocus();
+    QApplication::processEvents();
+    const struct {
+        const char* keys;
+        Qt::Key move;
+        Qt::Key press;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* focused;
+        QStringList presses;
+    } steps[] = {
+        {"tab, enter", Qt::Key_Tab, Qt::Key_Return, Qt::NoModifier, window->bc_un, {"un"}},
+        {"tab, the keypad's enter", Qt::Key_Tab, Qt::Key_Enter, Qt::KeypadModifier, window->bc_deux, {"un", "deux"}},
+        {"tab back to the edit, enter", Qt::Key_Tab, Qt::Key_Return, Qt::NoModifier, window->saisie, {"un", "deux"}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.keys);
+        QTest::keyClick(QApplication::focusWidget(), s.move);
+        ASSERT_EQ(QApplication::focusWidget(), s.focused);
+        QTest::keyClick(s.focused, s.press, s.modifiers);
+        EXPECT_EQ(window->presses, s.presses);
+    }
+    EXPECT_TRUE(dialogs.shown.isEmpty());
     window->free();
 }
 
