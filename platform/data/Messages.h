@@ -49,6 +49,14 @@ inline const QString endingWithoutTyping = QStringLiteral(
     "%1\n\nLe programme se ferme sans ces valeurs : notez-les pour les saisir de nouveau quand la base de données répondra.");
 inline const QString quitWithoutSaving = QStringLiteral("%1\n\nQuitter sans enregistrer ?");
 
+// The Enter key in a repeating-panel grid, as its tooltip tells it: with records that may
+// change, and with records only read.
+inline const QString gridEnterAddsLines = QStringLiteral(
+    "Entrée passe à la case suivante ; depuis la dernière case d'une ligne, elle enregistre la ligne et passe à la "
+    "suivante, ou à une nouvelle ligne après la dernière");
+inline const QString gridEnterGoesOn =
+    QStringLiteral("Entrée passe à la case suivante ; depuis la dernière case d'une ligne, à la ligne suivante");
+
 // Filters
 inline const QString filterSyntax = QStringLiteral("Expression de filtre incorrecte : %1");
 inline const QString filterUnknownField = QStringLiteral("Champ '%1' inconnu dans le filtre");

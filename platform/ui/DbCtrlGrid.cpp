@@ -4,6 +4,7 @@
 #include "data/DataSource.h"
 #include "data/Dataset.h"
 #include "data/Field.h"
+#include "data/Messages.h"
 #include "ui/DbEdit.h"
 #include "ui/DbLookupComboBox.h"
 #include "ui/ErrorGuard.h"
@@ -17,6 +18,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QWheelEvent>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <vector>
@@ -37,11 +39,11 @@ protected:
     }
 };
 
-// A box entered by a click: its whole text is selected, so that what is typed next
-// replaces it instead of being added to it.
-void enterByClick(QWidget* control)
+// A box entered by a click or by Enter: its whole text is selected, as the tab key does,
+// so that what is typed next replaces it instead of being added to it.
+void enter(QWidget* control)
 {
-    control->setFocus(Qt::OtherFocusReason);
+    control->setFocus(Qt::TabFocusReason);
     if (auto* edit = qobject_cast<DbEdit*>(control))
         edit->selectAll();
 }
@@ -77,6 +79,8 @@ struct DbCtrlGrid::Private {
     void moveBy(int distance);
     void moveTo(const std::function<void(data::Dataset&)>& move);
     void clicked(size_t panel, QPoint inPanel);
+    void enterPressed();
+    bool nextLine();
     void scrolled(int action);
     void wheeled(QWheelEvent& event);
 
@@ -170,6 +174,9 @@ void DbCtrlGrid::Private::follow()
     current = record - top;
     livePanel->move(0, current * panelHeight);
     showPosition();
+    const QString& tip = active && d->canModify() ? data::msg::gridEnterAddsLines : data::msg::gridEnterGoesOn;
+    if (grid.toolTip() != tip)
+        grid.setToolTip(tip);
 }
 
 void DbCtrlGrid::Private::showPosition()
@@ -238,11 +245,55 @@ void DbCtrlGrid::Private::clicked(size_t panel, QPoint inPanel)
         if (!item.place.contains(inPanel))
             continue;
         QWidget* control = item.edit ? static_cast<QWidget*>(item.edit) : item.combo;
-        enterByClick(control);
+        enter(control);
         if (item.combo)
             item.combo->showPopup();
         return;
     }
+}
+
+// Enter goes on to the next box of the line that the tab key would reach; from the last
+// one, to the first box of the next line.
+void DbCtrlGrid::Private::enterPressed()
+{
+    std::vector<QWidget*> boxes;
+    for (const Item& item : items) {
+        QWidget* control = item.edit ? static_cast<QWidget*>(item.edit) : item.combo;
+        if (control->isEnabled() && control->isVisible() && (control->focusPolicy() & Qt::TabFocus))
+            boxes.push_back(control);
+    }
+    const auto at = std::find_if(boxes.begin(), boxes.end(), [](const QWidget* box) { return box->hasFocus(); });
+    if (at == boxes.end())
+        return;
+    if (at + 1 != boxes.end()) {
+        enter(*(at + 1));
+        return;
+    }
+    if (nextLine())
+        enter(boxes.front());
+}
+
+// The line left is posted; after the last one comes a new line, where the dataset takes
+// one. A new line where nothing is typed yet stays the one to type into, and so does the
+// line of a grid without records. False when there is no line to go to, or the line left
+// was refused.
+bool DbCtrlGrid::Private::nextLine()
+{
+    data::Dataset* d = link.dataset();
+    if (!d || !d->isActive())
+        return false;
+    const bool untouchedNewLine = d->state() == data::Dataset::State::Insert && !d->isModified();
+    if (untouchedNewLine || (d->state() == data::Dataset::State::Browse && d->isEmpty()))
+        return true;
+    bool moved = false;
+    ErrorGuard::run([d, &moved] {
+        const int before = d->recNo();
+        d->next();
+        if (d->recNo() == before && d->canModify())
+            d->append();
+        moved = d->recNo() != before;
+    });
+    return moved;
 }
 
 void DbCtrlGrid::Private::scrolled(int action)
@@ -407,7 +458,7 @@ bool DbCtrlGrid::eventFilter(QObject* watched, QEvent* event)
     if (watched == d_->clickedInto) {
         d_->clickedInto = nullptr;
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            enterByClick(static_cast<QWidget*>(watched));
+            enter(static_cast<QWidget*>(watched));
             return true;
         }
     }
@@ -426,6 +477,8 @@ void DbCtrlGrid::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Down: d_->moveBy(1); break;
     case Qt::Key_PageUp: d_->moveBy(-d_->rows); break;
     case Qt::Key_PageDown: d_->moveBy(d_->rows); break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: d_->enterPressed(); break;
     default: QWidget::keyPressEvent(event); return;
     }
     event->accept();

@@ -19,7 +19,9 @@ class DbLookupComboBox;
 // makes its record current, and a click on one of its boxes puts the focus in that box,
 // its whole text selected (a list drops down), as the first click into a box of the
 // current panel does; the arrow and page keys, the scroll bar and the wheel (one record
-// a notch) move as well.
+// a notch) move as well. Enter goes on to the next box of the line, and from its last box
+// to the next line, posting the one left; after the last line it makes a new one, where
+// the dataset takes one. The grid's tooltip says so.
 class DbCtrlGrid : public QWidget {
     Q_OBJECT
 public:

@@ -60,9 +60,9 @@ void DbEdit::userEdited()
     link_.setModified();
 }
 
-void DbEdit::writeBack()
+bool DbEdit::writeBack()
 {
-    ErrorGuard::run([this] { link_.updateRecord(); });
+    return ErrorGuard::run([this] { link_.updateRecord(); });
 }
 
 void DbEdit::focusInEvent(QFocusEvent* event)
@@ -90,7 +90,12 @@ void DbEdit::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        writeBack();
+        // A refused text keeps the key: the window does not act on what it could not take.
+        if (!writeBack()) {
+            selectAll();
+            event->accept();
+            return;
+        }
         selectAll();
         break;
     case Qt::Key_Escape:

@@ -13,7 +13,8 @@ namespace ui {
 // An edit showing one field of the current record. It shows the field's display text,
 // and its editing text while it has the focus; the first keystroke puts a browsed
 // record in edit; what was typed goes into the field when the control is left, when
-// Enter is pressed and before the record is posted. Escape drops what was typed.
+// Enter is pressed and before the record is posted. Enter then goes on to the window
+// unless the text was refused. Escape drops what was typed.
 // Without the focus it shows its text from the first character.
 class DbEdit : public QLineEdit {
     Q_OBJECT
@@ -41,7 +42,8 @@ protected:
 private:
     void showField();
     void userEdited();
-    void writeBack();
+    // False when the field refused the text, whose error was shown.
+    bool writeBack();
 
     FieldLink link_;
     bool startingEdit_ = false;

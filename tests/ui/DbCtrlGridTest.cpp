@@ -1,4 +1,5 @@
 #include "data/DataSource.h"
+#include "data/Messages.h"
 #include "data/Query.h"
 #include "data/Table.h"
 #include "support/CaseName.h"
@@ -78,6 +79,15 @@ protected:
     }
 
     void clickAt(const QPoint& inGrid) { testsupport::clickAt(grid, inGrid); }
+
+    // The grid shows the rows of a query instead of the table.
+    void show(data::Query& query, const QString& sql)
+    {
+        query.setDatabaseName("personnel");
+        query.setSql({sql});
+        query.open();
+        ds.setDataset(&query);
+    }
 
     TestDatabase db{"morvic/schema.sql", "personnel"};
     ui::ScriptedDialogs dialogs;
@@ -301,10 +311,7 @@ TEST_F(DbCtrlGridTest, EachNotchOfTheWheelMovesOneRecord)
 TEST_F(DbCtrlGridTest, ShowsTheDatasetItsSourceIsSwitchedTo)
 {
     data::Query inverse;
-    inverse.setDatabaseName("personnel");
-    inverse.setSql({"select matricule, nom from employe order by matricule desc"});
-    inverse.open();
-    ds.setDataset(&inverse);
+    show(inverse, "select matricule, nom from employe order by matricule desc");
     EXPECT_EQ(numbers(), "006 005 004");
     EXPECT_EQ(grid->panelTexts(1), (QStringList{"005", "Moreau", ""}));
     inverse.next();
@@ -452,4 +459,75 @@ TEST_F(DbCtrlGridTest, AClickUnderANewRecordLeftEmptyGoesToTheRecordItsPanelShow
     employes.post();
     EXPECT_EQ(db.rows("select nom from employe order by matricule"),
               (QStringList{"Martin", "Dupont", "Petit", "Leroy", "Moreau", "Simon"}));
+}
+
+// Enter walks the boxes of a line from left to right, each entered with its text selected;
+// from the last one it posts the line and goes to the first box of the next, and after the
+// last record to a new one. A new record where nothing is typed stays the one to type into;
+// a text or a record refused keeps the cursor where it is, with the error shown.
+TEST_F(DbCtrlGridTest, EnterGoesBoxByBoxThenToTheNextRecordAndAfterTheLastToANewOne)
+{
+    EXPECT_EQ(grid->toolTip(), data::msg::gridEnterAddsLines);
+    struct Step {
+        const char* what;
+        QString typed;  // typed where the cursor is before Enter
+        int enters;
+        QWidget* focused;
+        int recNo;
+        Dataset::State state;
+        QStringList shown;  // the errors shown meanwhile
+    };
+    const Step steps[] = {
+        {"enter in the number", {}, 1, nom, 5, Dataset::State::Browse, {}},
+        {"a name, enter", "Morel", 1, service, 5, Dataset::State::Edit, {}},
+        {"enter in the department", {}, 1, matricule, 6, Dataset::State::Browse, {}},
+        {"enter twice", {}, 2, service, 6, Dataset::State::Browse, {}},
+        {"enter in the last record's department", {}, 1, matricule, 7, Dataset::State::Insert, {}},
+        {"enter three times on the new record", {}, 3, matricule, 7, Dataset::State::Insert, {}},
+        {"a number too long, enter", "0071", 1, matricule, 7, Dataset::State::Insert,
+         {"error: " + data::msg::textTooLong.arg("MATRICULE").arg(3)}},
+        {"the number right, enter", "007", 1, nom, 7, Dataset::State::Insert, {}},
+        {"a name, enter twice", "Blanc", 2, matricule, 8, Dataset::State::Insert, {}},
+        {"enter to the name", {}, 1, nom, 8, Dataset::State::Insert, {}},
+        {"a name without a number, enter twice", "Sans numero", 2, service, 8, Dataset::State::Insert,
+         {"error: " + data::msg::requiredField.arg("MATRICULE")}},
+    };
+    employes.moveBy(4);
+    matricule->setFocus();
+    QApplication::processEvents();
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        dialogs.shown.clear();
+        if (!s.typed.isEmpty())
+            testsupport::typeAtFocus(s.typed);
+        for (int i = 0; i < s.enters; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), s.focused);
+        EXPECT_EQ(employes.recNo(), s.recNo);
+        EXPECT_EQ(employes.state(), s.state);
+        EXPECT_EQ(dialogs.shown, s.shown);
+        if (auto* edit = qobject_cast<ui::DbEdit*>(s.focused))
+            EXPECT_EQ(edit->selectedText(), edit->text());
+    }
+    EXPECT_EQ(db.rows("select matricule, nom from employe where matricule >= '005' order by matricule"),
+              (QStringList{"005|Morel", "006|Simon", "007|Blanc"}));
+}
+
+// In a grid of records only read, Enter walks the boxes and the records, and stops at the
+// last box of the last one.
+TEST_F(DbCtrlGridTest, EnterStopsAtTheLastBoxOfRecordsOnlyRead)
+{
+    data::Query lus;
+    show(lus, "select matricule, nom from employe where matricule >= '005' order by matricule");
+    EXPECT_EQ(grid->toolTip(), data::msg::gridEnterGoesOn);
+    nom->setFocus();
+    QApplication::processEvents();
+    const std::pair<QWidget*, int> steps[] = {{service, 1}, {matricule, 2}, {nom, 2}, {service, 2}, {service, 2}};
+    for (const auto& [focused, recNo] : steps) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), focused);
+        EXPECT_EQ(lus.recNo(), recNo);
+    }
+    EXPECT_EQ(lus.state(), Dataset::State::Browse);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(" / ").toStdString();
 }
