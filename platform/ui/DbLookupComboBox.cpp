@@ -6,6 +6,7 @@
 #include "data/Values.h"
 #include "ui/ErrorGuard.h"
 
+#include <QAbstractItemView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
@@ -43,6 +44,22 @@ QString searchForm(const QString& text)
             folded += c;
     }
     return folded.toCaseFolded();
+}
+
+// A key that would choose an entry of a closed list by its place.
+bool movesInTheList(const QKeyEvent& event)
+{
+    switch (event.key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return !(event.modifiers() & Qt::AltModifier);
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -190,6 +207,16 @@ void DbLookupComboBox::showPopup()
 
 void DbLookupComboBox::keyPressEvent(QKeyEvent* event)
 {
+    // Nothing is chosen yet: a key that picks an entry by its place would choose the first
+    // one, and make a record for it, before the user saw the list. The list opens on its
+    // first entry instead, to be chosen with Enter or a click.
+    if (currentIndex() < 0 && movesInTheList(*event) && link_.canModify()) {
+        showPopup();
+        if (view()->isVisible())
+            view()->setCurrentIndex(model()->index(0, modelColumn(), rootModelIndex()));
+        event->accept();
+        return;
+    }
     const QString text = event->text();
     const bool typing = !text.isEmpty() && text.at(0).isPrint()
                         && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));

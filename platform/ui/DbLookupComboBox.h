@@ -17,7 +17,9 @@ namespace ui {
 // in edit and sets its key fields to that entry's keys, which the lookup field follows.
 // Typed with the list closed, text finds the first entry that starts with it, by its
 // result or by its keys when they are shown, without regard to case or accents; a space
-// is typed text like any other, and a pause starts a new search.
+// is typed text like any other, and a pause starts a new search. While it shows no entry,
+// a key that would choose one by its place opens the list instead: the entry is chosen
+// with Enter or a click.
 class DbLookupComboBox : public QComboBox {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include "Cu_mouvement.h"
 
 #include "data/Dataset.h"
+#include "data/Messages.h"
 #include "support/CaseName.h"
 #include "support/UserInput.h"
 #include "ui/DbNavigator.h"
@@ -155,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Cas, ClicsDansLaGrille, ::testing::ValuesIn(clics),
 
 namespace {
 
-// Entry 1 balances; entry 2 does not.
+// Entry 1 balances; entry 2 does not; entry 3 has no line yet.
 class SaisieAuClavier : public FenetresCompta {
 protected:
     void SetUp() override
@@ -165,6 +166,7 @@ protected:
         books.exec("insert into mouvement values (1, '706', 0, 100)");
         books.exec("insert into ecriture values (2, '2024-01-11', 'Achat')");
         books.exec("insert into mouvement values (2, '606', 30, 0)");
+        books.exec("insert into ecriture values (3, '2024-01-12', 'Vente comptant')");
         FenetresCompta::SetUp();
         A_compta->ecritures();
         QApplication::setActiveWindow(F_ecriture);
@@ -198,4 +200,60 @@ TEST_F(SaisieAuClavier, EnterPressesTheNavigatorsButtonAndTheCheckButton)
     ASSERT_EQ(QApplication::focusWidget(), F_ecriture->bc_verifier);
     key(Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(dialogs.shown, QStringList{"message: Ecriture incorrecte"});
+}
+
+// A line of an entry is typed without the mouse: its account found by the first letter of
+// its title in the list the key drops down, which makes no line before Enter chooses it;
+// Enter from box to box, and from the credit to a new line, which posts the line typed.
+TEST_F(SaisieAuClavier, AnEntrysLinesAreTypedWithTheKeysEachPostedAsTheNextOneBegins)
+{
+    press(F_ecriture->nv_ecriture, DbNavigator::Last);
+    ASSERT_EQ(F_ecriture->dbe_numEcr->text(), "3");
+    EXPECT_EQ(F_ecriture->DBCtrlGrid1->toolTip(), data::msg::gridEnterAddsLines);
+    data::Dataset* lignes = F_ecriture->mouvement->ensembleCourant();
+    F_ecriture->dbe_libelleEcr->setFocus();
+    QApplication::processEvents();
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), liveCombo());
+
+    struct Etape {
+        const char* quoi;
+        std::vector<Qt::Key> touches;
+        QString tape;  // typed after the keys
+        QWidget* focus;
+        data::Dataset::State etat;
+        QStringList livres;  // the movements of entry 3, "account|debit|credit"
+    };
+    ui::DbEdit* debit = liveEdit(QStringLiteral("dbe_debitMvt"));
+    ui::DbEdit* credit = liveEdit(QStringLiteral("dbe_creditMvt"));
+    const Etape etapes[] = {
+        {"the first letter of the bank's title", {Qt::Key_B}, {}, liveCombo()->view(), data::Dataset::State::Browse, {}},
+        {"enter on it", {Qt::Key_Return}, {}, liveCombo(), data::Dataset::State::Insert, {}},
+        {"enter, the debit", {Qt::Key_Return}, "100", debit, data::Dataset::State::Insert, {}},
+        {"enter twice", {Qt::Key_Return, Qt::Key_Return}, {}, liveCombo(), data::Dataset::State::Insert,
+         {"512|100|0"}},
+        {"the first letter of the sales' title", {Qt::Key_V}, {}, liveCombo()->view(), data::Dataset::State::Insert,
+         {"512|100|0"}},
+        {"enter on it, enter twice, the credit", {Qt::Key_Return, Qt::Key_Return, Qt::Key_Return}, "100", credit,
+         data::Dataset::State::Insert, {"512|100|0"}},
+        {"enter", {Qt::Key_Return}, {}, liveCombo(), data::Dataset::State::Insert, {"512|100|0", "706|0|100"}},
+        {"enter on the new line", {Qt::Key_Return}, {}, debit, data::Dataset::State::Insert,
+         {"512|100|0", "706|0|100"}},
+    };
+    for (const Etape& e : etapes) {
+        SCOPED_TRACE(e.quoi);
+        for (Qt::Key k : e.touches)
+            key(k);
+        if (!e.tape.isEmpty())
+            typeAtFocus(e.tape);
+        EXPECT_EQ(QApplication::focusWidget(), e.focus);
+        EXPECT_EQ(lignes->state(), e.etat);
+        EXPECT_EQ(books.rows("select numcpte, debit, credit from mouvement where numecr = 3 order by credit"), e.livres);
+    }
+    // Nothing was chosen before the bank: the entry has no other line.
+    EXPECT_EQ(F_ecriture->DBCtrlGrid1->panelTexts(0).value(0), "Banque");
+    QTest::mouseClick(F_ecriture->bc_verifier, Qt::LeftButton);
+    EXPECT_EQ(dialogs.shown, QStringList{"message: Ecriture correcte"});
 }

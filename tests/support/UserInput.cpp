@@ -52,9 +52,14 @@ void choose(ui::DbLookupComboBox* combo, const QString& text)
     combo->hidePopup();
     const int at = combo->findText(text);
     ASSERT_GE(at, 0) << text.toStdString();
+    // A list that shows no entry yet drops down at the first key: the keys then go to the
+    // list, and Enter takes the entry they reached.
     QTest::keyClick(combo, Qt::Key_Home);
+    QWidget* list = combo->view()->isVisible() ? combo->view() : nullptr;
     for (int i = 0; i < at; ++i)
-        QTest::keyClick(combo, Qt::Key_Down);
+        QTest::keyClick(list ? list : combo, Qt::Key_Down);
+    if (list)
+        QTest::keyClick(list, Qt::Key_Return);
 }
 
 void typeAtFocus(const QString& text)

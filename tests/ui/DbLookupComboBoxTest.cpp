@@ -349,3 +349,43 @@ TEST_F(DbLookupComboBoxTest, F4OrAltDownOpensTheList)
         EXPECT_EQ(codeSce->asString(), "A1");
     }
 }
+
+// On an employee whose department is not in the list, a key that would choose an entry by
+// its place drops the list down on its first entry, choosing nothing yet: the record stays
+// as it was until Enter takes the entry reached in the list, or Escape leaves it so.
+TEST_F(DbLookupComboBoxTest, WhileItShowsNoEntryTheFirstKeyDropsTheListDownAndChoosesNothing)
+{
+    struct Case {
+        const char* what;
+        Qt::Key key;
+        const char* reached;
+        std::vector<Qt::Key> inTheList;
+        const char* code;
+        Dataset::State state;
+    };
+    const Case cases[] = {
+        {"down, enter", Qt::Key_Down, "Ventes", {Qt::Key_Return}, "A1", Dataset::State::Edit},
+        {"page down, down, enter", Qt::Key_PageDown, "Ventes", {Qt::Key_Down, Qt::Key_Return}, "B2",
+         Dataset::State::Edit},
+        {"end, up, escape", Qt::Key_End, "Ventes", {Qt::Key_Up, Qt::Key_Escape}, "ZZ", Dataset::State::Browse},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        employes.cancel();
+        employes.setRecNo(2);
+        ASSERT_EQ(combo->currentIndex(), -1);
+        combo->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(combo, c.key);
+        ASSERT_TRUE(combo->view()->isVisible());
+        EXPECT_EQ(combo->view()->currentIndex().data().toString(), c.reached);
+        EXPECT_EQ(employes.state(), Dataset::State::Browse);
+        EXPECT_EQ(codeSce->asString(), "ZZ");
+        for (Qt::Key k : c.inTheList)
+            QTest::keyClick(combo->view(), k);
+        EXPECT_FALSE(combo->view()->isVisible());
+        EXPECT_EQ(employes.state(), c.state);
+        EXPECT_EQ(codeSce->asString(), c.code);
+    }
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(" / ").toStdString();
+}
