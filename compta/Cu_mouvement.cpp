@@ -58,22 +58,50 @@ Totaux totaux(data::Connection& livres, const QString& sql, const QVariant& cle)
     return {Money::fromUnits(ligne.at(0).toLongLong()), Money::fromUnits(ligne.at(1).toLongLong())};
 }
 
+// An entry's totals as the books hold them, added up in ten-thousandths.
+const QString totauxEcriture = QStringLiteral(
+    "select coalesce(sum(dixmilliemes(debit)), 0), coalesce(sum(dixmilliemes(credit)), 0) from mouvement where numecr = ?");
+
+// What the movement being written holds, and what it held when it was read.
+struct Montants {
+    Totaux nouveau;
+    Totaux ancien;
+    bool modifie;  // a movement already written, which the books count with its old amounts
+
+    // The old amounts where the movement already counted: in the same account, in the same entry.
+    const Totaux* ancienSi(bool memeCle) const { return modifie && memeCle ? &ancien : nullptr; }
+};
+
+Montants montantsDe(const data::Field& debit, const data::Field& credit)
+{
+    return {{montantLu(debit.value()), montantLu(credit.value())},
+            {montantLu(debit.oldValue()), montantLu(credit.oldValue())},
+            debit.dataset().state() == data::Dataset::State::Edit};
+}
+
+// The totals once the movement is written: without what it held before when it already
+// counted there, with what it holds now.
+Totaux totauxApres(Totaux existants, const Totaux* ancien, const Totaux& nouveau)
+{
+    if (ancien) {
+        existants.debit -= ancien->debit;
+        existants.credit -= ancien->credit;
+    }
+    return {existants.debit + nouveau.debit, existants.credit + nouveau.credit};
+}
+
 void verifierTotal(Money total, const QString& quoi)
 {
     if (total > Money::maximum() || total < -Money::maximum())
         throw data::Error(Money::refusHorsLimite(quoi));
 }
 
-// The totals once the movement is written: without what it held before when it already
-// counted there, with what it holds now. quoi names where, e.g. "du compte 512".
-void verifierTotaux(Totaux existants, const Totaux* ancien, const Totaux& nouveau, const QString& quoi)
+// quoi names where, e.g. "du compte 512".
+void verifierTotaux(const Totaux& existants, const Totaux* ancien, const Totaux& nouveau, const QString& quoi)
 {
-    if (ancien) {
-        existants.debit -= ancien->debit;
-        existants.credit -= ancien->credit;
-    }
-    verifierTotal(existants.debit + nouveau.debit, QStringLiteral("Le total au débit %1").arg(quoi));
-    verifierTotal(existants.credit + nouveau.credit, QStringLiteral("Le total au crédit %1").arg(quoi));
+    const Totaux apres = totauxApres(existants, ancien, nouveau);
+    verifierTotal(apres.debit, QStringLiteral("Le total au débit %1").arg(quoi));
+    verifierTotal(apres.credit, QStringLiteral("Le total au crédit %1").arg(quoi));
 }
 
 } // namespace
@@ -133,31 +161,42 @@ void TC_mouvement::tbBeforePost()
 {
     // The side of a movement says whether money comes in or goes out: an amount is never
     // negative.
-    const Totaux nouveau{montantLu(tbDEBIT->value()), montantLu(tbCREDIT->value())};
-    if (nouveau.debit < Money())
-        throw data::Error(debitNegatif.arg(data::FrenchFormat::formatDecimal((-nouveau.debit).toDouble())));
-    if (nouveau.credit < Money())
-        throw data::Error(creditNegatif.arg(data::FrenchFormat::formatDecimal((-nouveau.credit).toDouble())));
+    const Montants m = montantsDe(*tbDEBIT, *tbCREDIT);
+    if (m.nouveau.debit < Money())
+        throw data::Error(debitNegatif.arg(data::FrenchFormat::formatDecimal((-m.nouveau.debit).toDouble())));
+    if (m.nouveau.credit < Money())
+        throw data::Error(creditNegatif.arg(data::FrenchFormat::formatDecimal((-m.nouveau.credit).toDouble())));
 
     // The account's and the entry's totals must stay where the books add them up exactly:
     // the movement is refused before it is written, not the totals once they are read.
-    const bool modifie = tb->state() == data::Dataset::State::Edit;
-    const Totaux ancien{montantLu(tbDEBIT->oldValue()), montantLu(tbCREDIT->oldValue())};
     data::Connection& livres = tb->connection();
 
     const QString numCpte = tbNUMCPTE->asString();
     verifierTotaux(totaux(livres, QStringLiteral("select coalesce(sum(debit), 0), coalesce(sum(credit), 0) "
                                                  "from totalcompte where numcpte = ?"),
                           numCpte),
-                   modifie && tbNUMCPTE->oldValue().toString() == numCpte ? &ancien : nullptr, nouveau,
+                   m.ancienSi(tbNUMCPTE->oldValue().toString() == numCpte), m.nouveau,
                    QStringLiteral("du compte %1").arg(numCpte));
 
     const int numEcr = tbNUMECR->asInteger();
-    verifierTotaux(totaux(livres, QStringLiteral("select coalesce(sum(dixmilliemes(debit)), 0), "
-                                                 "coalesce(sum(dixmilliemes(credit)), 0) from mouvement where numecr = ?"),
-                          numEcr),
-                   modifie && tbNUMECR->oldValue().toInt() == numEcr ? &ancien : nullptr, nouveau,
+    verifierTotaux(totaux(livres, totauxEcriture, numEcr), m.ancienSi(tbNUMECR->oldValue().toInt() == numEcr), m.nouveau,
                    QStringLiteral("de l'écriture %1").arg(numEcr));
+}
+
+bool TC_mouvement::ligneDesequilibre()
+{
+    if (!tb->isActive())
+        return false;
+    tb->updateRecord();
+    const bool tapee = (tb->state() == data::Dataset::State::Edit || tb->state() == data::Dataset::State::Insert) &&
+                       tb->isModified();
+    if (!tapee)
+        return false;
+    const Montants m = montantsDe(*tbDEBIT, *tbCREDIT);
+    const int numEcr = tbNUMECR->asInteger();
+    const Totaux apres = totauxApres(totaux(tb->connection(), totauxEcriture, numEcr),
+                                     m.ancienSi(tbNUMECR->oldValue().toInt() == numEcr), m.nouveau);
+    return apres.debit != apres.credit;
 }
 
 void TC_mouvement::DataModuleCreate(QObject* sender)

@@ -40,6 +40,11 @@ public:
     void utiliserAvecEcrCpte();
     Money sommeDebitEcr(int numEcr);
     Money sommeCreditEcr(int numEcr);
+    // True when a line is typed and not yet posted, and its entry would not balance once it
+    // is: the books' totals of the entry, less what the line held there, plus what it holds
+    // now. What is still typed in the controls is written into the line first; a text
+    // refused throws.
+    bool ligneDesequilibre();
     void ajouterIntermediaire(Money montant);
     void supprimerIntermediaire();
     void ajouterMouvement(int numEcr, const QString& numCpte, Money debit, Money credit);

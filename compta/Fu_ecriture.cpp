@@ -9,11 +9,18 @@
 #include "ui/DbEdit.h"
 #include "ui/DbLookupComboBox.h"
 #include "ui/DbNavigator.h"
+#include "ui/Dialogs.h"
 
 #include <QLabel>
 #include <QPushButton>
 
 TF_ecriture* F_ecriture = nullptr;
+
+namespace {
+
+const QString ecritureDesequilibree = QStringLiteral("L'écriture n'est pas équilibrée : enregistrer quand même ?");
+
+} // namespace
 
 TF_ecriture::TF_ecriture(QObject* owner)
     : ui::Form(owner), ds_ecriture(new data::DataSource(this)), ds_mouvement(new data::DataSource(this))
@@ -75,6 +82,14 @@ void TF_ecriture::FormShow(QObject*)
 {
     ds_ecriture->setDataset(ecriture->ensembleCourant());
     ds_mouvement->setDataset(mouvement->ensembleCourant());
+}
+
+// An entry may stay unbalanced, but a line typed that leaves it so is posted only once the
+// user says so; otherwise the window stays open with the line as typed, to put right.
+void TF_ecriture::FormCloseQuery(QObject*, bool& canClose)
+{
+    if (mouvement->ligneDesequilibre())
+        canClose = ui::Dialogs::current().confirm(ecritureDesequilibree);
 }
 
 void TF_ecriture::FormDestroy(QObject*)

@@ -51,6 +51,7 @@ public:
 
     void FormCreate(QObject* sender) override;
     void FormShow(QObject* sender) override;
+    void FormCloseQuery(QObject* sender, bool& canClose) override;
     void FormDestroy(QObject* sender) override;
     void bc_verifierClick();
 };

@@ -23,6 +23,7 @@ Form::Form(QObject*)
 
 void Form::FormCreate(QObject*) {}
 void Form::FormShow(QObject*) {}
+void Form::FormCloseQuery(QObject*, bool&) {}
 void Form::FormDestroy(QObject*) {}
 
 void Form::setGeometryPx(int left, int top, int width, int height)
@@ -98,7 +99,9 @@ void Form::setVisible(bool visible)
 void Form::closeEvent(QCloseEvent* event)
 {
     // A window does not hide over typing that its books refused: the user sees why first.
-    if (!PendingEdits::post(*this)) {
+    bool canClose = true;
+    if (!ErrorGuard::run([this, &canClose] { FormCloseQuery(this, canClose); }) || !canClose ||
+        !PendingEdits::post(*this)) {
         event->ignore();
         return;
     }

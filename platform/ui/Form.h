@@ -15,9 +15,9 @@ namespace ui {
 
 // A window of the programs: a modeless top-level widget with the programs' look, made
 // with an owner like a data module. Its handlers run guarded: FormCreate once it is
-// made, FormShow each time it becomes visible, FormDestroy before it goes. Closing it
-// only hides it, so what it holds keeps its state; the application ends the program
-// when its main window closes.
+// made, FormShow each time it becomes visible, FormCloseQuery when the user closes it,
+// FormDestroy before it goes. Closing it only hides it, so what it holds keeps its state;
+// the application ends the program when its main window closes.
 class Form : public QWidget, public Component {
     Q_OBJECT
 public:
@@ -30,6 +30,9 @@ public:
 
     virtual void FormCreate(QObject* sender);
     virtual void FormShow(QObject* sender);
+    // Before the window closes and posts what was typed in it: canClose set to false, or an
+    // error, keeps it open as it is.
+    virtual void FormCloseQuery(QObject* sender, bool& canClose);
     virtual void FormDestroy(QObject* sender);
 
     // Places the window's frame at left, top of the screen and sizes it, in pixels as the

@@ -1,5 +1,6 @@
 #include "FenetresCompta.h"
 
+#include "Cu_ecriture.h"
 #include "Cu_mouvement.h"
 
 #include "data/Dataset.h"
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QApplication>
 
+#include <optional>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -257,3 +259,83 @@ TEST_F(SaisieAuClavier, AnEntrysLinesAreTypedWithTheKeysEachPostedAsTheNextOneBe
     QTest::mouseClick(F_ecriture->bc_verifier, Qt::LeftButton);
     EXPECT_EQ(dialogs.shown, QStringList{"message: Ecriture correcte"});
 }
+
+namespace {
+
+// A line typed in the entry window before its close box is clicked, and what follows.
+struct Fermeture {
+    const char* quoi;
+    int ecriture;        // the entry shown
+    int ligne;           // the line typed into, 1 at the top; 0 for a new line on the purchases
+    Case caseTapee;
+    QString tape;        // an amount, or an account's title; empty: nothing typed
+    std::optional<bool> reponse;  // "OK" or "Annuler" to the question; none: no question
+    QStringList livres;  // the movements of the entry then, "account|debit|credit"
+};
+
+void PrintTo(const Fermeture& f, std::ostream* os)
+{
+    *os << f.quoi;
+}
+
+const QString question = QStringLiteral("confirm: L'écriture n'est pas équilibrée : enregistrer quand même ?");
+
+const Fermeture fermetures[] = {
+    {"a new line that unbalances it, OK", 1, 0, Case::Debit, "30", true, {"512|100|0", "606|30|0", "706|0|100"}},
+    {"a new line that unbalances it, Annuler", 1, 0, Case::Debit, "30", false, {"512|100|0", "706|0|100"}},
+    {"a credit changed that unbalances it, OK", 1, 2, Case::Credit, "90", true, {"512|100|0", "706|0|90"}},
+    {"a credit changed that unbalances it, Annuler", 1, 2, Case::Credit, "90", false, {"512|100|0", "706|0|100"}},
+    {"a new line that balances it", 2, 0, Case::Credit, "30", std::nullopt, {"606|0|30", "606|30|0"}},
+    {"a debit changed that balances it", 2, 1, Case::Debit, "0", std::nullopt, {"606|0|0"}},
+    {"an account changed, the entry still balanced", 1, 1, Case::Compte, "Capital", std::nullopt,
+     {"101|100|0", "706|0|100"}},
+    {"nothing typed on an entry that does not balance", 2, 1, Case::Debit, {}, std::nullopt, {"606|30|0"}},
+};
+
+class FermetureDeLaSaisie : public SaisieAuClavier, public ::testing::WithParamInterface<Fermeture> {};
+
+} // namespace
+
+// Closing the entry window with a line typed that leaves its entry unbalanced asks first:
+// OK posts the line and closes, Annuler keeps the window open with the line as typed. A
+// line that leaves the entry balanced, or no line typed, closes without a question.
+TEST_P(FermetureDeLaSaisie, AsksFirstWhenTheLineTypedLeavesTheEntryUnbalanced)
+{
+    const Fermeture& f = GetParam();
+    data::Dataset* lignes = F_ecriture->mouvement->ensembleCourant();
+    F_ecriture->ecriture->ensembleCourant()->moveBy(f.ecriture - 1);
+    ASSERT_EQ(F_ecriture->dbe_numEcr->text(), QString::number(f.ecriture));
+    if (f.ligne == 0) {
+        press(F_ecriture->nv_mouvement, DbNavigator::Insert);
+        testsupport::choose(liveCombo(), QStringLiteral("Achats"));
+    } else {
+        lignes->moveBy(f.ligne - 1);
+    }
+    if (f.caseTapee == Case::Compte)
+        testsupport::choose(liveCombo(), f.tape);
+    else if (!f.tape.isEmpty())
+        testsupport::type(f.caseTapee == Case::Debit ? liveEdit(QStringLiteral("dbe_debitMvt"))
+                                                     : liveEdit(QStringLiteral("dbe_creditMvt")),
+                          f.tape);
+    if (f.reponse)
+        dialogs.answer({*f.reponse});
+
+    F_ecriture->windowHandle()->close();
+    EXPECT_EQ(dialogs.shown, f.reponse ? QStringList{question} : QStringList());
+    const bool reste = f.reponse == false;
+    EXPECT_EQ(F_ecriture->isVisible(), reste);
+    EXPECT_EQ(books.rows(QStringLiteral("select numcpte, debit, credit from mouvement where numecr = %1 "
+                                        "order by numcpte, debit")
+                             .arg(f.ecriture)),
+              f.livres);
+    if (reste) {
+        EXPECT_TRUE(lignes->isModified());
+        EXPECT_EQ(lignes->state(), f.ligne == 0 ? data::Dataset::State::Insert : data::Dataset::State::Edit);
+        EXPECT_EQ(lignes->fieldByName(f.caseTapee == Case::Debit ? "DEBIT" : "CREDIT").asString(), f.tape);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, FermetureDeLaSaisie, ::testing::ValuesIn(fermetures),
+                         [](const ::testing::TestParamInfo<Fermeture>& info) {
+                             return testsupport::caseName(info.param.quoi);
+                         });

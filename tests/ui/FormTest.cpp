@@ -446,6 +446,54 @@ TEST(FormClose, ClosingAWindowPostsWhatWasTypedAndStaysOpenWhenThePostIsRefused)
     window->free();
 }
 
+// Before a window closes, its own question is asked: it closes when the answer lets it,
+// and stays open when the answer or an error keeps it, the error shown.
+TEST(FormClose, TheWindowsOwnQuestionLetsItCloseOrKeepsItOpen)
+{
+    ui::ScriptedDialogs dialogs;
+    class TF_question : public ui::Form {
+    public:
+        explicit TF_question(QObject* owner) : ui::Form(owner) {}
+        void FormCloseQuery(QObject* sender, bool& canClose) override
+        {
+            ++asked;
+            if (sender != this)
+                throw data::Error(QStringLiteral("Autre fenêtre"));
+            if (fails)
+                throw data::Error(QStringLiteral("Fermeture impossible"));
+            canClose = answer;
+        }
+        bool answer = true;
+        bool fails = false;
+        int asked = 0;
+    };
+    const struct {
+        const char* what;
+        bool answer;
+        bool fails;
+        bool closes;
+        QStringList shown;
+    } cases[] = {
+        {"an answer that keeps it", false, false, false, {}},
+        {"an error", true, true, false, {"error: Fermeture impossible"}},
+        {"an answer that lets it close", true, false, true, {}},
+    };
+    TF_question* window = ui::Form::create<TF_question>(nullptr);
+    window->show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.shown.clear();
+        window->answer = c.answer;
+        window->fails = c.fails;
+        const int asked = window->asked;
+        window->windowHandle()->close();
+        EXPECT_EQ(window->asked, asked + 1);
+        EXPECT_EQ(window->isVisible(), !c.closes);
+        EXPECT_EQ(dialogs.shown, c.shown);
+    }
+    window->free();
+}
+
 namespace {
 
 class TF_principale : public ui::Form {
