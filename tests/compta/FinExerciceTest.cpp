@@ -751,15 +751,14 @@ namespace {
 // transaction of its own, as the entry window writes, its refusals kept in its words.
 class AutreBureau {
 public:
+    // The connection is named and opened here, in the program's thread, whose lookups of
+    // connections by name go on meanwhile.
     AutreBureau(const QString& livres, std::function<void(AutreBureau&)> travail)
-        : fil_([this, livres, travail] {
-              connexion_.setDatabaseName(QStringLiteral("autreBureau"));
-              connexion_.setParams({livres, QStringLiteral("SYSDBA"), QString()});
-              connexion_.open();
-              travail(*this);
-              connexion_.close();
-          })
     {
+        connexion_.setDatabaseName(QStringLiteral("autreBureau"));
+        connexion_.setParams({livres, QStringLiteral("SYSDBA"), QString()});
+        connexion_.open();
+        fil_ = std::thread([this, travail] { travail(*this); });
     }
     ~AutreBureau() { attendre(); }
     void attendre()

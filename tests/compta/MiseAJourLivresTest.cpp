@@ -170,10 +170,10 @@ TEST_F(MiseAJour, ADeskPostingAtAnyStepOfTheUpdateIsCountedOnce)
         std::atomic<bool> poste{false};
         QString refus;
         std::thread autreBureau;
+        data::Connection autre;
+        autre.setParams({db.path(), QStringLiteral("SYSDBA"), QString()});
         engine->meanwhileAfter(k, [&] {
             autreBureau = std::thread([&] {
-                data::Connection autre;
-                autre.setParams({db.path(), QStringLiteral("SYSDBA"), QString()});
                 try {
                     autre.open();
                     autre.execute(QStringLiteral("insert into mouvement values (2, '606', 1315, 0)"));
@@ -186,6 +186,7 @@ TEST_F(MiseAJour, ADeskPostingAtAnyStepOfTheUpdateIsCountedOnce)
         });
         MiseAJourLivres::appliquer(livres);
         autreBureau.join();
+        autre.close();
         livres.close();
         EXPECT_TRUE(poste) << refus.toStdString();
         verifierAJour();

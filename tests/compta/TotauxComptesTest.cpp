@@ -17,9 +17,11 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <thread>
+#include <vector>
 
 using testsupport::TestDatabase;
 
@@ -269,13 +271,16 @@ TEST_F(TotauxComptes_, BalancesReadWhileDesksPostAndAnotherFoldsAreThoseOfOneMom
     std::atomic<int> postes{0};
     QStringList refus;
     std::mutex refusGarde;
+    // Each desk's connection is made and named here: the program's own lookups of its
+    // connection by name go on meanwhile in this thread.
+    std::vector<std::unique_ptr<data::Connection>> connexions;
     const auto bureau = [&](const QString& nom, const std::function<void(data::Connection&, int)>& travail) {
+        auto& c = *connexions.emplace_back(std::make_unique<data::Connection>());
+        c.setDatabaseName(nom);
+        c.setParams({db.path(), QStringLiteral("SYSDBA"), QString()});
+        c.open();
         return std::thread([&, nom, travail] {
-            data::Connection c;
-            c.setDatabaseName(nom);
-            c.setParams({db.path(), QStringLiteral("SYSDBA"), QString()});
             try {
-                c.open();
                 for (int i = 0; i < 400 && !fini; ++i)
                     travail(c, i);
             } catch (const data::Error& e) {
@@ -298,16 +303,23 @@ TEST_F(TotauxComptes_, BalancesReadWhileDesksPostAndAnotherFoldsAreThoseOfOneMom
     bureaux.push_back(bureau(QStringLiteral("tiers"), [](data::Connection& c, int) { TotauxComptes::tasser(c); }));
 
     int lectures = 0;
-    while (postes < 600 && refus.isEmpty()) {
+    QString ecart;
+    const auto refuse = [&] {
+        const std::lock_guard garde(refusGarde);
+        return !refus.isEmpty();
+    };
+    while (postes < 600 && !refuse() && ecart.isEmpty()) {
         const QStringList lus = soldes();
         const QString achats = lus.filter(QStringLiteral("606|")).value(0);
         const QString banque = lus.filter(QStringLiteral("512|")).value(0);
-        ASSERT_EQ(achats.section(u'|', 1, 1), banque.section(u'|', 2, 2)) << lectures << ": " << lus.join(' ').toStdString();
+        if (achats.section(u'|', 1, 1) != banque.section(u'|', 2, 2))
+            ecart = QString::number(lectures) + QStringLiteral(": ") + lus.join(u' ');
         ++lectures;
     }
     fini = true;
     for (std::thread& b : bureaux)
         b.join();
+    EXPECT_TRUE(ecart.isEmpty()) << ecart.toStdString();
     EXPECT_TRUE(refus.isEmpty()) << refus.join('\n').toStdString();
     EXPECT_GT(lectures, 10);
     EXPECT_EQ(soldes(), sommesCompletes(db));
