@@ -48,7 +48,7 @@ struct Clic {
     QString tapeAvant;   // typed there before the click; empty: nothing
     int ligne;           // the line clicked, 1 at the top
     Case caseCliquee;
-    QString tape;        // typed after the click: an amount, or the start of an account's title
+    QString tape;        // typed after the click: an amount, or the start of an account as its list shows it
     // The movements that change, "account|debit|credit" before and after.
     std::vector<std::pair<QString, QString>> changes;
 };
@@ -63,7 +63,7 @@ const Clic clics[] = {
      {{"512|150|0", "512|7|0"}, {"101|0|40", "101|0|45"}}},
     {"the debit of the last line, from the account list", 1, Case::Compte, {}, 3, Case::Debit, "5",
      {{"706|0|110", "706|5|110"}}},
-    {"the account list of the first line, from a credit being typed", 3, Case::Credit, "120", 1, Case::Compte, "Ach",
+    {"the account list of the first line, from a credit being typed", 3, Case::Credit, "120", 1, Case::Compte, "606",
      {{"706|0|110", "706|0|120"}, {"512|150|0", "606|150|0"}}},
     {"the credit of the line above, from its debit", 2, Case::Debit, {}, 1, Case::Credit, "10000",
      {{"512|150|0", "512|150|10000"}}},
@@ -71,9 +71,9 @@ const Clic clics[] = {
      {{"101|0|40", "101|0|41"}}},
     {"the debit of the current line, from its account list", 3, Case::Compte, {}, 3, Case::Debit, "2,5",
      {{"706|0|110", "706|2.5|110"}}},
-    {"the account list of the current line, from its credit", 3, Case::Credit, {}, 3, Case::Compte, "Ach",
+    {"the account list of the current line, from its credit", 3, Case::Credit, {}, 3, Case::Compte, "606",
      {{"706|0|110", "606|0|110"}}},
-    {"the account list of the current line, from its debit", 2, Case::Debit, {}, 2, Case::Compte, "Ban",
+    {"the account list of the current line, from its debit", 2, Case::Debit, {}, 2, Case::Compte, "512",
      {{"101|0|40", "512|0|40"}}},
 };
 
@@ -205,8 +205,8 @@ TEST_F(SaisieAuClavier, EnterPressesTheNavigatorsButtonAndTheCheckButton)
 }
 
 // A line of an entry is typed without the mouse: its account found by the first letter of
-// its title in the list the key drops down, which makes no line before Enter chooses it;
-// Enter from box to box, and from the credit to a new line, which posts the line typed.
+// its title typed with the list closed; Enter from box to box, and from the credit to a new
+// line, which posts the line typed.
 TEST_F(SaisieAuClavier, AnEntrysLinesAreTypedWithTheKeysEachPostedAsTheNextOneBegins)
 {
     press(F_ecriture->nv_ecriture, DbNavigator::Last);
@@ -231,15 +231,14 @@ TEST_F(SaisieAuClavier, AnEntrysLinesAreTypedWithTheKeysEachPostedAsTheNextOneBe
     ui::DbEdit* debit = liveEdit(QStringLiteral("dbe_debitMvt"));
     ui::DbEdit* credit = liveEdit(QStringLiteral("dbe_creditMvt"));
     const Etape etapes[] = {
-        {"the first letter of the bank's title", {Qt::Key_B}, {}, liveCombo()->view(), data::Dataset::State::Browse, {}},
-        {"enter on it", {Qt::Key_Return}, {}, liveCombo(), data::Dataset::State::Insert, {}},
+        {"the first letter of the bank's title", {Qt::Key_B}, {}, liveCombo(), data::Dataset::State::Insert, {}},
         {"enter, the debit", {Qt::Key_Return}, "100", debit, data::Dataset::State::Insert, {}},
         {"enter twice", {Qt::Key_Return, Qt::Key_Return}, {}, liveCombo(), data::Dataset::State::Insert,
          {"512|100|0"}},
-        {"the first letter of the sales' title", {Qt::Key_V}, {}, liveCombo()->view(), data::Dataset::State::Insert,
+        {"the first letter of the sales' title", {Qt::Key_V}, {}, liveCombo(), data::Dataset::State::Insert,
          {"512|100|0"}},
-        {"enter on it, enter twice, the credit", {Qt::Key_Return, Qt::Key_Return, Qt::Key_Return}, "100", credit,
-         data::Dataset::State::Insert, {"512|100|0"}},
+        {"enter twice, the credit", {Qt::Key_Return, Qt::Key_Return}, "100", credit, data::Dataset::State::Insert,
+         {"512|100|0"}},
         {"enter", {Qt::Key_Return}, {}, liveCombo(), data::Dataset::State::Insert, {"512|100|0", "706|0|100"}},
         {"enter on the new line", {Qt::Key_Return}, {}, debit, data::Dataset::State::Insert,
          {"512|100|0", "706|0|100"}},
@@ -255,7 +254,7 @@ TEST_F(SaisieAuClavier, AnEntrysLinesAreTypedWithTheKeysEachPostedAsTheNextOneBe
         EXPECT_EQ(books.rows("select numcpte, debit, credit from mouvement where numecr = 3 order by credit"), e.livres);
     }
     // Nothing was chosen before the bank: the entry has no other line.
-    EXPECT_EQ(F_ecriture->DBCtrlGrid1->panelTexts(0).value(0), "Banque");
+    EXPECT_EQ(F_ecriture->DBCtrlGrid1->panelTexts(0).value(0), "512 — Banque");
     QTest::mouseClick(F_ecriture->bc_verifier, Qt::LeftButton);
     EXPECT_EQ(dialogs.shown, QStringList{"message: Ecriture correcte"});
 }
@@ -287,7 +286,7 @@ const Fermeture fermetures[] = {
     {"a credit changed that unbalances it, Annuler", 1, 2, Case::Credit, "90", false, {"512|100|0", "706|0|100"}},
     {"a new line that balances it", 2, 0, Case::Credit, "30", std::nullopt, {"606|0|30", "606|30|0"}},
     {"a debit changed that balances it", 2, 1, Case::Debit, "0", std::nullopt, {"606|0|0"}},
-    {"an account changed, the entry still balanced", 1, 1, Case::Compte, "Capital", std::nullopt,
+    {"an account changed, the entry still balanced", 1, 1, Case::Compte, "101 — Capital", std::nullopt,
      {"101|100|0", "706|0|100"}},
     {"nothing typed on an entry that does not balance", 2, 1, Case::Debit, {}, std::nullopt, {"606|30|0"}},
 };
@@ -307,7 +306,7 @@ TEST_P(FermetureDeLaSaisie, AsksFirstWhenTheLineTypedLeavesTheEntryUnbalanced)
     ASSERT_EQ(F_ecriture->dbe_numEcr->text(), QString::number(f.ecriture));
     if (f.ligne == 0) {
         press(F_ecriture->nv_mouvement, DbNavigator::Insert);
-        testsupport::choose(liveCombo(), QStringLiteral("Achats"));
+        testsupport::choose(liveCombo(), QStringLiteral("606 — Achats"));
     } else {
         lignes->moveBy(f.ligne - 1);
     }
