@@ -683,7 +683,7 @@ void Dataset::post()
             continue;
         const QVariant& v = buffer_.values[size_t(f->index())];
         if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty()))
-            throw Error(msg::requiredField.arg(f->name()));
+            throw Error(msg::requiredField.arg(f->displayLabel()));
     }
     if (beforePost)
         beforePost(*this);
@@ -814,7 +814,7 @@ void Dataset::setValueAt(Field& field, const QVariant& value)
     if (state_ != State::Edit && state_ != State::Insert)
         throw Error(msg::notEditing.arg(name()));
     if (field.isReadOnly())
-        throw Error(msg::readOnlyField.arg(field.name()));
+        throw Error(msg::readOnlyField.arg(field.displayLabel()));
     buffer_.values[size_t(field.index())] = field.converted(value);
     modified_ = true;
     calculate(buffer_);

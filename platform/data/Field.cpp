@@ -32,10 +32,10 @@ qsizetype characterCount(const QString& s)
 }
 
 // The engine keeps dates from 01/01/0001 to 31/12/9999.
-QDate checkedDate(const QDate& d, const QString& fieldName)
+QDate checkedDate(const QDate& d, const QString& fieldLabel)
 {
     if (d.isValid() && (d < QDate(1, 1, 1) || d > QDate(9999, 12, 31)))
-        throw Error(msg::dateOutOfRange.arg(FrenchFormat::formatDate(d), fieldName));
+        throw Error(msg::dateOutOfRange.arg(FrenchFormat::formatDate(d), fieldLabel));
     return d;
 }
 
@@ -84,7 +84,7 @@ QVariant Field::converted(const QVariant& v) const
     case Type::String: {
         const QString s = v.toString();
         if (size_ > 0 && characterCount(s) > size_)
-            throw Error(msg::textTooLong.arg(name_).arg(size_));
+            throw Error(msg::textTooLong.arg(displayLabel()).arg(size_));
         return s;
     }
     case Type::SmallInt:
@@ -94,21 +94,22 @@ QVariant Field::converted(const QVariant& v) const
         if (v.typeId() == QMetaType::QString) {
             const auto parsed = FrenchFormat::parseInteger(v.toString());
             if (!parsed)
-                throw Error(msg::notAnInteger.arg(msg::excerpt(v.toString()), name_));
+                throw Error(msg::notAnInteger.arg(msg::excerpt(v.toString()), displayLabel()));
             n = *parsed;
         } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
             const double d = v.toDouble();
             if (!std::isfinite(d) || d != std::trunc(d) || std::fabs(d) > 9.2e18)
-                throw Error(msg::notAnInteger.arg(FrenchFormat::formatDecimal(d), name_));
+                throw Error(msg::notAnInteger.arg(FrenchFormat::formatDecimal(d), displayLabel()));
             n = qint64(d);
         } else if (Values::isNumber(v) || v.typeId() == QMetaType::Bool) {
             n = v.toLongLong();
         } else {
-            throw Error(msg::notAnInteger.arg(msg::excerpt(v.toString()), name_));
+            throw Error(msg::notAnInteger.arg(msg::excerpt(v.toString()), displayLabel()));
         }
         const auto [low, high] = rangeOf(type_);
         if (n < low || n > high)
-            throw Error(msg::outOfRange.arg(QString::number(n), name_, QString::number(low), QString::number(high)));
+            throw Error(
+                msg::outOfRange.arg(QString::number(n), displayLabel(), QString::number(low), QString::number(high)));
         if (type_ == Type::LargeInt)
             return QVariant::fromValue<qlonglong>(n);
         return int(n);
@@ -118,35 +119,35 @@ QVariant Field::converted(const QVariant& v) const
         if (v.typeId() == QMetaType::QString) {
             const auto parsed = FrenchFormat::parseDecimal(v.toString());
             if (!parsed)
-                throw Error(msg::notANumber.arg(msg::excerpt(v.toString()), name_));
+                throw Error(msg::notANumber.arg(msg::excerpt(v.toString()), displayLabel()));
             d = *parsed;
         } else if (Values::isNumber(v)) {
             d = v.toDouble();
         } else {
-            throw Error(msg::notANumber.arg(msg::excerpt(v.toString()), name_));
+            throw Error(msg::notANumber.arg(msg::excerpt(v.toString()), displayLabel()));
         }
         if (!std::isfinite(d))
-            throw Error(msg::notANumber.arg(msg::excerpt(v.toString()), name_));
+            throw Error(msg::notANumber.arg(msg::excerpt(v.toString()), displayLabel()));
         if (d < minValue_ || d > maxValue_)
-            throw Error(msg::outOfRange.arg(FrenchFormat::formatDecimal(d), name_, FrenchFormat::formatDecimal(minValue_),
-                                            FrenchFormat::formatDecimal(maxValue_)));
+            throw Error(msg::outOfRange.arg(FrenchFormat::formatDecimal(d), displayLabel(),
+                                            FrenchFormat::formatDecimal(minValue_), FrenchFormat::formatDecimal(maxValue_)));
         return d;
     }
     case Type::Date: {
         if (v.typeId() == QMetaType::QDate)
-            return checkedDate(v.toDate(), name_);
+            return checkedDate(v.toDate(), displayLabel());
         if (v.typeId() == QMetaType::QDateTime)
-            return checkedDate(v.toDateTime().date(), name_);
+            return checkedDate(v.toDateTime().date(), displayLabel());
         const auto parsed = FrenchFormat::parseDate(v.toString());
         if (!parsed)
-            throw Error(msg::notADate.arg(msg::excerpt(v.toString()), name_));
-        return checkedDate(*parsed, name_);
+            throw Error(msg::notADate.arg(msg::excerpt(v.toString()), displayLabel()));
+        return checkedDate(*parsed, displayLabel());
     }
     case Type::Time:
         return v.toTime();
     case Type::DateTime: {
         const QDateTime dt = v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
-        checkedDate(dt.date(), name_);
+        checkedDate(dt.date(), displayLabel());
         return dt;
     }
     case Type::Boolean:
@@ -175,12 +176,12 @@ qint32 Field::asInteger() const
     if (v.typeId() == QMetaType::QString) {
         const auto parsed = FrenchFormat::parseInteger(v.toString());
         if (!parsed || *parsed < std::numeric_limits<qint32>::min() || *parsed > std::numeric_limits<qint32>::max())
-            throw Error(msg::notConvertible.arg(name_, QStringLiteral("nombre entier")));
+            throw Error(msg::notConvertible.arg(displayLabel(), QStringLiteral("nombre entier")));
         return qint32(*parsed);
     }
     const double d = v.toDouble();
     if (d < std::numeric_limits<qint32>::min() || d > std::numeric_limits<qint32>::max())
-        throw Error(msg::notConvertible.arg(name_, QStringLiteral("nombre entier")));
+        throw Error(msg::notConvertible.arg(displayLabel(), QStringLiteral("nombre entier")));
     return qint32(v.toLongLong());
 }
 
@@ -192,7 +193,7 @@ double Field::asFloat() const
     if (v.typeId() == QMetaType::QString) {
         const auto parsed = FrenchFormat::parseDecimal(v.toString());
         if (!parsed)
-            throw Error(msg::notConvertible.arg(name_, QStringLiteral("nombre")));
+            throw Error(msg::notConvertible.arg(displayLabel(), QStringLiteral("nombre")));
         return *parsed;
     }
     return v.toDouble();
@@ -206,7 +207,7 @@ QDate Field::asDate() const
     if (v.typeId() == QMetaType::QString) {
         const auto parsed = FrenchFormat::parseDate(v.toString());
         if (!parsed)
-            throw Error(msg::notConvertible.arg(name_, QStringLiteral("date")));
+            throw Error(msg::notConvertible.arg(displayLabel(), QStringLiteral("date")));
         return *parsed;
     }
     return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();

@@ -20,6 +20,10 @@ public:
 
     Dataset& dataset() const { return dataset_; }
     const QString& name() const { return name_; }
+    // What the user knows the field by, as the window shows it ("Date"): every message
+    // about the field names it so; a field without a label goes by its name.
+    const QString& displayLabel() const { return label_.isEmpty() ? name_ : label_; }
+    Field& setDisplayLabel(const QString& label) { label_ = label; return *this; }
     Type type() const { return type_; }
     Kind kind() const { return kind_; }
     int size() const { return size_; }
@@ -77,6 +81,7 @@ public:
 private:
     Dataset& dataset_;
     QString name_;
+    QString label_;
     Type type_;
     int size_;
     Kind kind_;

@@ -42,7 +42,7 @@ inline const QString queryReturnsNoRows = QStringLiteral("'%1' : la requête ne 
 
 // Records left when the program ends
 inline const QString typingNotWritten = QStringLiteral("Ce qui a été saisi n'a pas pu être enregistré : %1\n\n%2");
-// A record still typed, in the window it was typed in when there is one: "Saisie des écritures : DEBIT « 150 »".
+// A record still typed, in the window it was typed in when there is one: "Saisie des écritures : Débit « 150 »".
 inline const QString typedRecord = QStringLiteral("%1 : %2");
 inline const QString typedValue = QStringLiteral("%1 « %2 »");
 inline const QString endingWithoutTyping = QStringLiteral(

@@ -76,7 +76,7 @@ QString typedRecords(const std::vector<Held>& datasets)
         for (const data::Field* f : h.dataset->fields()) {
             const QString typed = f->kind() == data::Field::Kind::Calculated ? QString() : f->text();
             if (!typed.isEmpty())
-                values << data::msg::typedValue.arg(f->name(), data::msg::excerpt(typed));
+                values << data::msg::typedValue.arg(f->displayLabel(), data::msg::excerpt(typed));
         }
         const auto* window = qobject_cast<const QWidget*>(h.holder);
         const QString record = values.join(QStringLiteral(", "));

@@ -1,12 +1,14 @@
 #include "data/DataLink.h"
 #include "data/DataSource.h"
 #include "data/Error.h"
+#include "data/Messages.h"
 #include "data/Table.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <functional>
 
 using data::DataEvent;
 using data::Dataset;
@@ -283,4 +285,89 @@ TEST(FieldValues, TextsAreMeasuredInCharactersAndValuesOutsideTheBooksAreRefused
     date.setValue(QDate(9999, 12, 31));
     ecritures.post();
     EXPECT_EQ(db.scalar("select dateecr from ecriture").toDate(), QDate(9999, 12, 31));
+}
+
+namespace {
+
+// A field put wrong, and the message that says so, naming the field as given.
+struct FieldFault {
+    const char* what;
+    const char* field;
+    std::function<void(Dataset&, Field&)> fault;
+    std::function<QString(const QString& field)> message;
+};
+
+} // namespace
+
+// Every message about a field calls it by its label, what the user reads beside it; a
+// field without a label goes by its name.
+TEST(FieldLabels, NameTheFieldInEveryMessageAboutIt)
+{
+    TestDatabase db;
+    db.exec("insert into ecriture values (1, '2024-01-10', 'Vente')");
+    Table mouvements;
+    mouvements.setDatabaseName("maBase");
+    mouvements.setTableName("MOUVEMENT");
+    mouvements.addField("NUMECR", Field::Type::Integer).setRequired(true);
+    mouvements.addField("NUMCPTE", Field::Type::String, 10).setRequired(true);
+    mouvements.addField("DEBIT", Field::Type::Float).setMinValue(0).setMaxValue(100);
+    mouvements.addField("CREDIT", Field::Type::Float).setReadOnly(true);
+    mouvements.addField("LIBELLE", Field::Type::String, 50, Field::Kind::Calculated);
+    mouvements.open();
+    Table ecritures;
+    ecritures.setDatabaseName("maBase");
+    ecritures.setTableName("ECRITURE");
+    ecritures.addField("NUMECR", Field::Type::Integer).setRequired(true);
+    ecritures.addField("DATEECR", Field::Type::Date);
+    ecritures.addField("LIBELLEECR", Field::Type::String, 50);
+    ecritures.open();
+
+    const auto text = [](const char* typed) { return [typed](Dataset&, Field& f) { f.setText(QString::fromUtf8(typed)); }; };
+    const FieldFault faults[] = {
+        {"no value where one is needed", "NUMCPTE",
+         [](Dataset& d, Field&) {
+             d.fieldByName("NUMECR").setValue(1);
+             d.post();
+         },
+         [](const QString& f) { return data::msg::requiredField.arg(f); }},
+        {"a text too long", "NUMCPTE", text("41100000001"), [](const QString& f) { return data::msg::textTooLong.arg(f).arg(10); }},
+        {"letters for an amount", "DEBIT", text("douze"), [](const QString& f) { return data::msg::notANumber.arg("douze", f); }},
+        {"an amount out of its range", "DEBIT", text("150"),
+         [](const QString& f) { return data::msg::outOfRange.arg("150", f, "0", "100"); }},
+        {"a decimal for a whole number", "NUMECR", text("1,5"),
+         [](const QString& f) { return data::msg::notAnInteger.arg("1,5", f); }},
+        {"a whole number beyond its column", "NUMECR", text("3000000000"),
+         [](const QString& f) { return data::msg::outOfRange.arg("3000000000", f, "-2147483648", "2147483647"); }},
+        {"a date that does not exist", "DATEECR", text("31/02/2024"),
+         [](const QString& f) { return data::msg::notADate.arg("31/02/2024", f); }},
+        {"a date beyond the books' years", "DATEECR", [](Dataset&, Field& f) { f.setValue(QDate(10000, 1, 1)); },
+         [](const QString& f) { return data::msg::dateOutOfRange.arg("01/01/10000", f); }},
+        {"a value set into a read-only field", "CREDIT", [](Dataset&, Field& f) { f.setValue(5.0); },
+         [](const QString& f) { return data::msg::readOnlyField.arg(f); }},
+        {"a value set into a calculated field", "LIBELLE", [](Dataset&, Field& f) { f.setValue("Vente"); },
+         [](const QString& f) { return data::msg::readOnlyField.arg(f); }},
+        {"a text read as a number", "LIBELLEECR",
+         [](Dataset&, Field& f) {
+             f.setText("Vente");
+             f.asInteger();
+         },
+         [](const QString& f) { return data::msg::notConvertible.arg(f, "nombre entier"); }},
+    };
+    for (const FieldFault& c : faults) {
+        SCOPED_TRACE(c.what);
+        Dataset& d = mouvements.findField(c.field) ? static_cast<Dataset&>(mouvements) : ecritures;
+        Field& field = d.fieldByName(c.field);
+        for (const QString& label : {QString(), QStringLiteral("Intitulé vu à l'écran")}) {
+            field.setDisplayLabel(label);
+            d.append();
+            try {
+                c.fault(d, field);
+                ADD_FAILURE() << "accepted";
+            } catch (const data::Error& e) {
+                EXPECT_EQ(e.message(), c.message(label.isEmpty() ? field.name() : label));
+            }
+            d.cancel();
+        }
+    }
+    EXPECT_TRUE(db.rows("select numecr, numcpte from mouvement").isEmpty());
 }
