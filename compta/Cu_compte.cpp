@@ -31,9 +31,14 @@ TC_compte::TC_compte(QObject* owner) : TC_controleur(owner), rq_soldes(new data:
 {
     using data::Field;
     tb->setTableName(QStringLiteral("COMPTE"));
-    tbNUMCPTE = &tb->addField(QStringLiteral("NUMCPTE"), Field::Type::String, 10).setRequired(true);
-    tbINTITULECPTE = &tb->addField(QStringLiteral("INTITULECPTE"), Field::Type::String, 50);
-    tbTYPECPTE = &tb->addField(QStringLiteral("TYPECPTE"), Field::Type::SmallInt);
+    // The chart's fields go by the captions of its window.
+    tbNUMCPTE = &tb->addField(QStringLiteral("NUMCPTE"), Field::Type::String, 10)
+                     .setRequired(true)
+                     .setDisplayLabel(QStringLiteral("N° de compte"));
+    tbINTITULECPTE = &tb->addField(QStringLiteral("INTITULECPTE"), Field::Type::String, 50)
+                          .setDisplayLabel(QStringLiteral("Intitulé"));
+    tbTYPECPTE = &tb->addField(QStringLiteral("TYPECPTE"), Field::Type::SmallInt)
+                      .setDisplayLabel(QStringLiteral("Type de compte"));
     // The books refuse to rename or delete an account that still has movements. For that
     // refusal to see the movements other desks are writing, an account is written once they
     // have committed, and no movement is written until it is.

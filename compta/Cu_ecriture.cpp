@@ -20,9 +20,13 @@ TC_ecriture::TC_ecriture(QObject* owner)
 {
     using data::Field;
     tb->setTableName(QStringLiteral("ECRITURE"));
-    tbNUMECR = &tb->addField(QStringLiteral("NUMECR"), Field::Type::Integer).setRequired(true);
-    tbDATEECR = &tb->addField(QStringLiteral("DATEECR"), Field::Type::Date);
-    tbLIBELLEECR = &tb->addField(QStringLiteral("LIBELLEECR"), Field::Type::String, 50);
+    // The fields go by the captions of the entry window.
+    tbNUMECR = &tb->addField(QStringLiteral("NUMECR"), Field::Type::Integer)
+                    .setRequired(true)
+                    .setDisplayLabel(QStringLiteral("Numéro"));
+    tbDATEECR = &tb->addField(QStringLiteral("DATEECR"), Field::Type::Date).setDisplayLabel(QStringLiteral("Date"));
+    tbLIBELLEECR =
+        &tb->addField(QStringLiteral("LIBELLEECR"), Field::Type::String, 50).setDisplayLabel(QStringLiteral("Libellé"));
     tb->afterInsert = [this](data::Dataset& d) { tbAfterInsert(d); };
     tb->beforeDelete = [this](data::Dataset& d) { tbBeforeDelete(d); };
 

@@ -4,6 +4,7 @@
 #include "Cu_ecriture.h"
 #include "Cu_mouvement.h"
 #include "data/DataSource.h"
+#include "data/Field.h"
 #include "ui/Controls.h"
 #include "ui/DbCtrlGrid.h"
 #include "ui/DbEdit.h"
@@ -76,6 +77,12 @@ void TF_ecriture::FormCreate(QObject*)
 {
     ecriture = ui::DataModule::create<TC_ecriture>(this);
     mouvement = ui::DataModule::create<TC_mouvement>(this);
+    // The lines' fields go by the window's captions and column headings.
+    mouvement->tbNUMECR->setDisplayLabel(Label1->text());
+    mouvement->tbNUMCPTE->setDisplayLabel(Label7->text());
+    mouvement->tbDEBIT->setDisplayLabel(Label8->text());
+    mouvement->tbCREDIT->setDisplayLabel(Label9->text());
+    mouvement->tbIntituleCompte->setDisplayLabel(QStringLiteral("Intitulé du compte"));
 }
 
 void TF_ecriture::FormShow(QObject*)

@@ -14,13 +14,19 @@ TC_employe::TC_employe(QObject* owner)
     setObjectName(QStringLiteral("C_employe"));
     tb->setDatabaseName(QStringLiteral("personnel"));
     tb->setTableName(QStringLiteral("EMPLOYE"));
-    tbMATRICULE = &tb->addField(QStringLiteral("MATRICULE"), Field::Type::String, 3).setRequired(true);
-    tbNOM = &tb->addField(QStringLiteral("NOM"), Field::Type::String, 30);
-    tbSALAIRE = &tb->addField(QStringLiteral("SALAIRE"), Field::Type::Integer);
-    tbCODESCE = &tb->addField(QStringLiteral("CODESCE"), Field::Type::String, 3);
+    // The fields go by the captions of the employees' window.
+    tbMATRICULE = &tb->addField(QStringLiteral("MATRICULE"), Field::Type::String, 3)
+                       .setRequired(true)
+                       .setDisplayLabel(QStringLiteral("Matricule"));
+    tbNOM = &tb->addField(QStringLiteral("NOM"), Field::Type::String, 30).setDisplayLabel(QStringLiteral("Nom"));
+    tbSALAIRE = &tb->addField(QStringLiteral("SALAIRE"), Field::Type::Integer).setDisplayLabel(QStringLiteral("Salaire"));
+    tbCODESCE = &tb->addField(QStringLiteral("CODESCE"), Field::Type::String, 3)
+                     .setDisplayLabel(QStringLiteral("Code du service"));
     tbDesignationService =
-        &tb->addField(QStringLiteral("DesignationService"), Field::Type::String, 50, Field::Kind::Lookup);
-    tbDoubleSalaire = &tb->addField(QStringLiteral("DoubleSalaire"), Field::Type::Integer, 0, Field::Kind::Calculated);
+        &tb->addField(QStringLiteral("DesignationService"), Field::Type::String, 50, Field::Kind::Lookup)
+             .setDisplayLabel(QStringLiteral("Service"));
+    tbDoubleSalaire = &tb->addField(QStringLiteral("DoubleSalaire"), Field::Type::Integer, 0, Field::Kind::Calculated)
+                           .setDisplayLabel(QStringLiteral("Double du salaire"));
     tb->onCalcFields = [this](data::Dataset& d) { tbCalcFields(d); };
 
     // Read-only, with the table's own columns alone: the line structure is what a link to

@@ -13,8 +13,12 @@ TC_service::TC_service(QObject* owner) : TC_controleur(owner)
     setObjectName(QStringLiteral("C_service"));
     tb->setDatabaseName(QStringLiteral("personnel"));
     tb->setTableName(QStringLiteral("SERVICE"));
-    tbCODE = &tb->addField(QStringLiteral("CODE"), Field::Type::String, 3).setRequired(true);
-    tbDESIGNATION = &tb->addField(QStringLiteral("DESIGNATION"), Field::Type::String, 50);
+    // The fields go by the captions of the departments' window.
+    tbCODE = &tb->addField(QStringLiteral("CODE"), Field::Type::String, 3)
+                  .setRequired(true)
+                  .setDisplayLabel(QStringLiteral("Code"));
+    tbDESIGNATION = &tb->addField(QStringLiteral("DESIGNATION"), Field::Type::String, 50)
+                         .setDisplayLabel(QStringLiteral("Désignation"));
 }
 
 void TC_service::DataModuleCreate(QObject* sender)
@@ -36,6 +40,6 @@ qint32 TC_service::masseSalariale()
     const data::Field& code = ensembleCourant()->fieldByName(QStringLiteral("code"));
     // No department stands there: the departments are empty.
     if (code.isNull())
-        throw data::Error(data::msg::notConvertible.arg(code.name(), QStringLiteral("texte")));
+        throw data::Error(data::msg::notConvertible.arg(code.displayLabel(), QStringLiteral("texte")));
     return employe->sommeSalaire(code.asString());
 }

@@ -60,7 +60,7 @@ TEST_F(Fenetres, TheChartOfAccountsIsKeptThroughItsWindow)
     press(F_compte->nv_compte, ui::DbNavigator::Insert);
     type(F_compte->dbe_intitule, "Sans numero");
     QTest::mouseClick(F_compte->nv_compte->button(ui::DbNavigator::Post), Qt::LeftButton);
-    EXPECT_EQ(dialogs.shown.value(0), "error: " + data::msg::requiredField.arg("NUMCPTE"));
+    EXPECT_EQ(dialogs.shown.value(0), "error: " + data::msg::requiredField.arg("N° de compte"));
     EXPECT_EQ(F_compte->compte->ensembleCourant()->state(), data::Dataset::State::Insert);
 }
 
@@ -146,6 +146,30 @@ TEST_F(Fenetres, TheVerdictNeedsAnEntryAndAnEntryWithoutLinesIsCorrect)
     A_compta->ecritures();
     QTest::mouseClick(F_ecriture->bc_verifier, Qt::LeftButton);
     EXPECT_EQ(dialogs.shown.value(1), "message: Ecriture correcte");
+}
+
+// A line without its account is refused naming the column the user sees, and posts once
+// the account is chosen.
+TEST_F(Fenetres, ALineWithoutItsAccountIsRefusedUnderItsColumnsName)
+{
+    books.exec("insert into ecriture values (1, '2024-01-10', 'Achat')");
+    A_compta->ecritures();
+    press(F_ecriture->nv_mouvement, ui::DbNavigator::Insert);
+    type(liveEdit(QStringLiteral("dbe_debitMvt")), "100");
+    QTest::mouseClick(F_ecriture->nv_mouvement->button(ui::DbNavigator::Post), Qt::LeftButton);
+    EXPECT_EQ(dialogs.shown, QStringList{"error: Le champ 'Compte' doit avoir une valeur"});
+    EXPECT_EQ(F_ecriture->mouvement->ensembleCourant()->state(), data::Dataset::State::Insert);
+    EXPECT_TRUE(books.rows("select numcpte from mouvement").isEmpty());
+
+    dialogs.shown.clear();
+    ui::DbLookupComboBox* comptes = liveCombo();
+    comptes->showPopup();
+    comptes->hidePopup();
+    // The purchases account, found in the list by the title it ends with.
+    choose(comptes, comptes->itemText(comptes->findText(QStringLiteral("Achats"), Qt::MatchEndsWith)));
+    press(F_ecriture->nv_mouvement, ui::DbNavigator::Post);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(" / ").toStdString();
+    EXPECT_EQ(books.rows("select numecr, numcpte, debit, credit from mouvement"), QStringList{"1|606|100|0"});
 }
 
 TEST_F(Fenetres, AnAccountMadeInTheChartIsOfferedForNewLinesAtTheNextEcritures)

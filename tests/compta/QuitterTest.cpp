@@ -113,7 +113,8 @@ void taperLigne(const QString& debit)
 // That line as the user typed it, in the words of the message that gives it back.
 QString ligneTapee(const QString& debit)
 {
-    return QStringLiteral("Saisie des écritures : NUMECR « 1 », NUMCPTE « 512 », DEBIT « %1 », CREDIT « 0 », IntituleCompte « Banque »")
+    return QStringLiteral("Saisie des écritures : Numéro « 1 », Compte « 512 », Débit « %1 », Crédit « 0 », "
+                          "Intitulé du compte « Banque »")
         .arg(debit);
 }
 

@@ -128,7 +128,7 @@ TEST_F(Personnel, WithoutAnyDepartmentThePayrollIsAFrenchErrorAndNoTotal)
         service->masseSalariale();
         FAIL() << "a payroll without a department";
     } catch (const data::Error& e) {
-        EXPECT_EQ(e.message(), data::msg::notConvertible.arg("CODE", "texte"));
+        EXPECT_EQ(e.message(), data::msg::notConvertible.arg("Code", "texte"));
     }
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }

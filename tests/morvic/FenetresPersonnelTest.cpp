@@ -187,7 +187,7 @@ TEST_F(FenetresPersonnel, MasseSalarialeShowsTheNumberAloneOrWithoutDepartmentsI
     books.exec("delete from service");
     press(F_service->nv_service, DbNavigator::Refresh);
     QTest::mouseClick(F_service->bc_masse, Qt::LeftButton);
-    EXPECT_EQ(dialogs.shown, QStringList({"error: " + data::msg::notConvertible.arg("CODE", "texte")}));
+    EXPECT_EQ(dialogs.shown, QStringList({"error: " + data::msg::notConvertible.arg("Code", "texte")}));
     EXPECT_TRUE(F_service->isVisible());
 }
 
