@@ -10,10 +10,26 @@
 #include "Scripts.h"
 #include "TotauxComptes.h"
 #include "data/Connection.h"
+#include "data/MaskFormatter.h"
 #include "data/StoredProc.h"
 #include "ui/Dialogs.h"
 
 TA_compta* A_compta = nullptr;
+
+namespace {
+
+const QString ecritureCorrecte = QStringLiteral("Ecriture correcte");
+// The two totals and how far apart they are, so that the line to put right can be found.
+const QString ecritureIncorrecte = QStringLiteral("Ecriture incorrecte : débit %1, crédit %2 : écart %3");
+
+// An amount as the program shows amounts, and to the ten-thousandth when it has one: a gap
+// of less than a cent never reads as none.
+QString montant(Money m)
+{
+    return data::MaskFormatter::format(QStringLiteral("# ##0.00## F"), m.toDouble()).trimmed();
+}
+
+} // namespace
 
 TA_compta::TA_compta(QObject* owner)
     : ui::DataModule(owner), db(new data::Connection(this)), ps_resultat(new data::StoredProc(this))
@@ -65,8 +81,13 @@ void TA_compta::ecritures()
 
 void TA_compta::verifierEcriture()
 {
-    const bool juste = F_ecriture->ecriture->verifier();
-    ui::Dialogs::current().message(juste ? QStringLiteral("Ecriture correcte") : QStringLiteral("Ecriture incorrecte"));
+    const TC_ecriture::Totaux t = F_ecriture->ecriture->totaux();
+    if (t.debit == t.credit) {
+        ui::Dialogs::current().message(ecritureCorrecte);
+        return;
+    }
+    const Money ecart = t.debit > t.credit ? t.debit - t.credit : t.credit - t.debit;
+    ui::Dialogs::current().message(ecritureIncorrecte.arg(montant(t.debit), montant(t.credit), montant(ecart)));
 }
 
 void TA_compta::grandLivre()

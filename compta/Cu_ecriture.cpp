@@ -70,17 +70,22 @@ void TC_ecriture::tbBeforeDelete(data::Dataset& d)
         throw data::Error(ecritureMouvementee.arg(numero.toInt()));
 }
 
-bool TC_ecriture::verifier()
+TC_ecriture::Totaux TC_ecriture::totaux()
 {
     const data::Field& numero = ensembleCourant()->fieldByName(QStringLiteral("NUMECR"));
     if (numero.isNull())
         throw data::Error(aucuneEcriture);
     const int n = numero.asInteger();
     auto* mouvements = ui::DataModule::create<TC_mouvement>(this);
-    const Money debit = mouvements->sommeDebitEcr(n);
-    const Money credit = mouvements->sommeCreditEcr(n);
+    const Totaux t{mouvements->sommeDebitEcr(n), mouvements->sommeCreditEcr(n)};
     mouvements->free();
-    return debit == credit;
+    return t;
+}
+
+bool TC_ecriture::verifier()
+{
+    const Totaux t = totaux();
+    return t.debit == t.credit;
 }
 
 void TC_ecriture::ajouterIntermediaire(Money montant)

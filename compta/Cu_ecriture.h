@@ -29,6 +29,12 @@ public:
     void tbAfterInsert(data::Dataset& dataset);
     void tbBeforeDelete(data::Dataset& dataset);
 
+    // The current entry's debit and credit totals, as the books hold them.
+    struct Totaux {
+        Money debit;
+        Money credit;
+    };
+    Totaux totaux();
     // True when the current entry's debits equal its credits.
     bool verifier();
     void ajouterIntermediaire(Money montant);

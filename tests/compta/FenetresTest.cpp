@@ -106,7 +106,7 @@ TEST_F(Fenetres, AnEntryIsTypedWithItsLinesAndChecked)
 
     books.exec("update mouvement set credit = 90 where numcpte = '512'");
     QTest::mouseClick(F_ecriture->bc_verifier, Qt::LeftButton);
-    EXPECT_EQ(dialogs.shown.value(1), "message: Ecriture incorrecte");
+    EXPECT_EQ(dialogs.shown.value(1), "message: Ecriture incorrecte : débit 100,00 F, crédit 90,00 F : écart 10,00 F");
 }
 
 // Entries typed one after the other follow each other in number order in the window, as
@@ -146,6 +146,48 @@ TEST_F(Fenetres, TheVerdictNeedsAnEntryAndAnEntryWithoutLinesIsCorrect)
     A_compta->ecritures();
     QTest::mouseClick(F_ecriture->bc_verifier, Qt::LeftButton);
     EXPECT_EQ(dialogs.shown.value(1), "message: Ecriture correcte");
+}
+
+// An entry off balance is told with its two totals and how far apart they are, under the
+// program's money mask, to the ten-thousandth when a gap is less than a cent.
+TEST_F(Fenetres, TheVerdictOfAnEntryOffBalanceSaysByHowMuch)
+{
+    struct Ligne {
+        const char* compte;
+        double debit;
+        double credit;
+    };
+    struct Cas {
+        const char* quoi;
+        std::vector<Ligne> lignes;
+        QString verdict;
+    };
+    const Cas cas[] = {
+        {"more debit than credit", {{"606", 1250, 0}, {"512", 0, 1200}},
+         "Ecriture incorrecte : débit 1 250,00 F, crédit 1 200,00 F : écart 50,00 F"},
+        {"more credit than debit", {{"606", 100, 0}, {"512", 0, 150}},
+         "Ecriture incorrecte : débit 100,00 F, crédit 150,00 F : écart 50,00 F"},
+        {"lines on one side only", {{"606", 0.5, 0}}, "Ecriture incorrecte : débit 0,50 F, crédit 0,00 F : écart 0,50 F"},
+        {"less than a cent apart", {{"606", 100.0001, 0}, {"512", 0, 100}},
+         "Ecriture incorrecte : débit 100,0001 F, crédit 100,00 F : écart 0,0001 F"},
+        {"thousands of millions", {{"606", 1234567890.12, 0}, {"512", 0, 1234567890}},
+         "Ecriture incorrecte : débit 1234567 890,12 F, crédit 1234567 890,00 F : écart 0,12 F"},
+        {"balanced", {{"606", 1250, 0}, {"512", 0, 1250}}, "Ecriture correcte"},
+    };
+    books.exec("insert into ecriture values (1, '2024-01-10', 'Achat')");
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        books.exec("delete from mouvement");
+        for (const Ligne& l : c.lignes)
+            books.exec(QStringLiteral("insert into mouvement values (1, '%1', %2, %3)")
+                           .arg(QString::fromLatin1(l.compte))
+                           .arg(l.debit, 0, 'f', 4)
+                           .arg(l.credit, 0, 'f', 4));
+        A_compta->ecritures();
+        dialogs.shown.clear();
+        QTest::mouseClick(F_ecriture->bc_verifier, Qt::LeftButton);
+        EXPECT_EQ(dialogs.shown, QStringList{"message: " + c.verdict});
+    }
 }
 
 // A line without its account is refused naming the column the user sees, and posts once
