@@ -16,6 +16,9 @@ namespace {
 
 const QString typesBilan = QStringLiteral("typeCpte=1 or typeCpte=2");
 const QString typesResultat = QStringLiteral("typeCpte=3 or typeCpte=4");
+// Grouped by type, as the reports' headings and totals need; within a type, in the order
+// of the chart.
+const QString parTypeEtNumero = QStringLiteral("typeCpte;numCpte");
 
 } // namespace
 
@@ -40,7 +43,7 @@ void TA_compta::compteResultat()
     TC_compte* compte = R_compteResultat->compte;
     compte->utiliserSoldes();
     compte->filtrer(typesResultat);
-    compte->trier(QStringLiteral("typeCpte"));
+    compte->trier(parTypeEtNumero);
     R_compteResultat->rp->preview();
 }
 
@@ -49,7 +52,7 @@ void TA_compta::bilanFinal()
     TC_compte* compte = R_bilan->compte;
     compte->utiliserSoldes();
     compte->filtrer(typesBilan);
-    compte->trier(QStringLiteral("typeCpte"));
+    compte->trier(parTypeEtNumero);
     R_bilan->rp->preview();
 }
 

@@ -155,14 +155,6 @@ protected:
     std::function<void(report::PreviewDialog&)> pendantApercu;
 };
 
-// The lines of a group's accounts in the order of their numbers: the order within a type
-// is the database's.
-QStringList trie(QStringList lines)
-{
-    lines.sort();
-    return lines;
-}
-
 } // namespace
 
 TEST_F(Etats, TheReportFormsHoldTheirReportsAndControllersWithoutShowingThemselves)
@@ -406,11 +398,11 @@ TEST_F(Etats, TheBalanceSheetPrintsTheAssetsThenTheLiabilitiesEachWithItsOwnTota
     const QStringList l = lines(pages.pageAt(0));
     ASSERT_EQ(l.size(), 10) << l.join('\n').toStdString();
     EXPECT_EQ(l.mid(0, 2), QStringList({"2.1:Bilan", "2.1:Actif"}));
-    EXPECT_EQ(trie(l.mid(2, 2)), QStringList({"6.3:411 | 27.5:Clients | 1 000,00 F:187.9",
+    EXPECT_EQ(l.mid(2, 2), QStringList({"6.3:411 | 27.5:Clients | 1 000,00 F:187.9",
                                               "6.3:512 | 27.5:Banque | 9 749,50 F:187.9"}));
     EXPECT_EQ(l.mid(4, 2), QStringList({"10 749,50 F:188.9", "2.1:Passif"}));
     // Account 12 has no movement: no balance to print.
-    EXPECT_EQ(trie(l.mid(6, 3)), QStringList({"6.3:101 | 27.5:Capital | 10 000,00 F:187.9",
+    EXPECT_EQ(l.mid(6, 3), QStringList({"6.3:101 | 27.5:Capital | 10 000,00 F:187.9",
                                               "6.3:12 | 27.5:Résultat de l'exercice",
                                               "6.3:401 | 27.5:Fournisseurs | 349,50 F:187.9"}));
     // The liabilities' total does not include the assets'; the year's result is not on 12 yet.
@@ -429,6 +421,40 @@ TEST_F(Etats, WithTheResultOnAccount12TheBalanceSheetsTotalsAgree)
     EXPECT_EQ(l[4], "10 749,50 F:188.9");
     EXPECT_TRUE(l.contains("6.3:12 | 27.5:Résultat de l'exercice | 400,00 F:187.9"));
     EXPECT_EQ(l[9], "10 749,50 F:188.9");
+}
+
+// Accounts made in no order: each report lists them by number, within each type where it
+// groups them by type.
+TEST_F(Etats, EachReportListsTheAccountsOfATypeByNumber)
+{
+    ecrire({"insert into compte values ('706', 'Ventes', 4)", "insert into compte values ('512', 'Banque', 1)",
+            "insert into compte values ('101', 'Capital', 2)", "insert into compte values ('606', 'Achats', 3)",
+            "insert into compte values ('411', 'Clients', 1)", "insert into compte values ('12', 'Résultat', 2)",
+            "insert into compte values ('701', 'Ventes de produits finis', 4)",
+            "insert into compte values ('6061', 'Fournitures', 3)", "insert into compte values ('401', 'Fournisseurs', 2)",
+            "insert into compte values ('530', 'Caisse', 1)", "insert into compte values ('164', 'Emprunts', 2)",
+            "insert into compte values ('613', 'Locations', 3)"});
+    struct Cas {
+        const char* etat;
+        void (TA_compta::*action)();
+        // Where the report prints an account's number, from the margin.
+        const char* colonne;
+        QStringList numeros;
+    };
+    const Cas cas[] = {
+        {"Compte de résultat", &TA_compta::compteResultat, "6.3:", {"606", "6061", "613", "701", "706"}},
+        {"Bilan", &TA_compta::bilanFinal, "6.3:", {"411", "512", "530", "101", "12", "164", "401"}},
+        {"Balance", &TA_compta::balance, "4.2:",
+         {"101", "12", "164", "401", "411", "512", "530", "606", "6061", "613", "701", "706"}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.etat);
+        QStringList numeros;
+        for (const QString& l : page(c.action))
+            if (l.startsWith(QLatin1String(c.colonne)) && !l.contains(QStringLiteral("Numéro")))
+                numeros << l.section(u':', 1, 1).section(u' ', 0, 0);
+        EXPECT_EQ(numeros, c.numeros);
+    }
 }
 
 TEST_F(Etats, EmptyBooksStillPrintTitlesHeadingsAndZeroTotals)
@@ -488,7 +514,7 @@ TEST_F(Etats, TotalsAreExactToTheTenThousandth)
         EXPECT_EQ(total->value().toDouble(), 1.205) << total->objectName().toStdString();
 
     const QStringList resultat = page(&TA_compta::compteResultat);
-    EXPECT_EQ(trie(resultat.mid(2, 2)), QStringList({"6.3:606 | 27.5:Achats | 1,01 F:187.9", "6.3:607 | 27.5:Frais | 0,20 F:187.9"}));
+    EXPECT_EQ(resultat.mid(2, 2), QStringList({"6.3:606 | 27.5:Achats | 1,01 F:187.9", "6.3:607 | 27.5:Frais | 0,20 F:187.9"}));
     EXPECT_EQ(resultat.mid(4), QStringList({" 1,21 F:188.9", "131.2:Résultat comptable :  | - 1,21 F:189.2"}));
     EXPECT_EQ(R_compteResultat->rpc_sommeTotale->value().toDouble(), -1.205);
 
