@@ -61,17 +61,24 @@ QStringList wrap(const QFontMetricsF& m, const QString& text, double widthMm)
 QString cut(const QFontMetricsF& m, const QString& text, double widthMm)
 {
     const double limit = widthMm * unitsPerMm;
+    if (m.horizontalAdvance(text) <= limit)
+        return text;
+    // The start that ends at end, without the spaces it would end on, and the ellipsis.
+    const auto cutAt = [&text](qsizetype end) {
+        QString kept = text.left(end);
+        while (!kept.isEmpty() && kept.back().isSpace())
+            kept.chop(1);
+        return kept + QStringLiteral("…");
+    };
+    QString longest;
     QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
-    qsizetype fits = 0;
-    for (qsizetype end = characters.toNextBoundary(); end > 0; end = characters.toNextBoundary()) {
-        if (m.horizontalAdvance(text.left(end)) > limit)
+    for (qsizetype end = 0; end >= 0; end = characters.toNextBoundary()) {
+        QString candidate = cutAt(end);
+        if (m.horizontalAdvance(candidate) > limit)
             break;
-        fits = end;
+        longest = std::move(candidate);
     }
-    QString kept = text.left(fits);
-    while (!kept.isEmpty() && kept.back().isSpace())
-        kept.chop(1);
-    return kept;
+    return longest;
 }
 
 } // namespace report::textmetrics

@@ -20,7 +20,9 @@ double lineHeightMm(const QFontMetricsF& metrics);
 // The text broken between words into lines no wider than widthMm (a word longer than
 // that keeps a line of its own).
 QStringList wrap(const QFontMetricsF& metrics, const QString& text, double widthMm);
-// The longest start of text, whole characters and no trailing space, no wider than widthMm.
+// The text when it fits widthMm; else its longest start, whole characters and no trailing
+// space, followed by "…" so that the reader sees it goes on, the two no wider than widthMm
+// (nothing at all where even "…" does not fit).
 QString cut(const QFontMetricsF& metrics, const QString& text, double widthMm);
 
 inline double widthMm(const QFont& font, const QString& text) { return widthMm(metrics(font), text); }

@@ -457,6 +457,35 @@ TEST_F(Etats, EachReportListsTheAccountsOfATypeByNumber)
     }
 }
 
+// An account's title of 50 characters does not fit before the trial balance's first figure:
+// it is cut there and ends with "…"; the journal, which has the room, prints it whole.
+TEST_F(Etats, ATitleCutShortEndsWithAnEllipsis)
+{
+    const QString titre = QStringLiteral("Fournisseurs d'immobilisations - retenues garantie");
+    ecrire({"insert into compte values ('404', 'Fournisseurs d''immobilisations - retenues garantie', 2)",
+            "insert into compte values ('512', 'Banque', 1)", "insert into ecriture values (1, '2024-01-02', 'Achat')",
+            "insert into mouvement values (1, '512', 1234567.8, 0)",
+            "insert into mouvement values (1, '404', 0, 1234567.8)"});
+
+    const PreparedPages balance = apercu(&TA_compta::balance);
+    ASSERT_EQ(balance.pageCount(), 1);
+    const auto numero = reporttest::find(balance, "404").text;
+    ASSERT_TRUE(numero);
+    std::vector<PreparedText> ligne;
+    for (const PreparedText& t : balance.pageAt(0).texts)
+        if (t.yMm == numero->yMm)
+            ligne.push_back(t);
+    ASSERT_EQ(ligne.size(), 5u);
+    const PreparedText& coupe = ligne[1];
+    ASSERT_TRUE(coupe.text.endsWith(u'…')) << coupe.text.toStdString();
+    EXPECT_TRUE(titre.startsWith(coupe.text.chopped(1))) << coupe.text.toStdString();
+    EXPECT_GT(coupe.text.size(), 20);
+    EXPECT_LE(coupe.xMm + coupe.widthMm, ligne[2].xMm + 1e-9);
+    EXPECT_EQ(ligne[2].text, " 0,00 F");
+
+    EXPECT_TRUE(page(&TA_compta::journal).contains("4.2:404 | 36.0:" + titre + " | 169.3:1234 567,80 F"));
+}
+
 TEST_F(Etats, EmptyBooksStillPrintTitlesHeadingsAndZeroTotals)
 {
     const QString aujourdhui = QDate::currentDate().toString("dd/MM/yyyy");

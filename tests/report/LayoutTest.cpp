@@ -414,9 +414,12 @@ TEST(TextsSizedToTheirContent, StopWhereTheNextTextOfTheirLineBegins)
             EXPECT_LE(t.xMm + t.widthMm, 10 + stopMm + 1e-9);
             EXPECT_GE(t.heightMm, 2 * 4.5);
         } else {
-            EXPECT_TRUE(long_->caption.startsWith(t.text)) << t.text.toStdString();
-            EXPECT_LT(t.text.size(), long_->caption.size());
-            EXPECT_FALSE(t.text.endsWith(u' '));
+            // Cut, and seen to be: it ends with "…", after a start of the title.
+            ASSERT_TRUE(t.text.endsWith(u'…')) << t.text.toStdString();
+            const QString start = t.text.chopped(1);
+            EXPECT_TRUE(long_->caption.startsWith(start)) << t.text.toStdString();
+            EXPECT_LT(start.size(), long_->caption.size());
+            EXPECT_FALSE(start.endsWith(u' '));
             EXPECT_LE(t.xMm + t.widthMm, 10 + stopMm + 1e-9);
             EXPECT_GT(t.xMm + t.widthMm, 10 + stopMm - 5);
         }

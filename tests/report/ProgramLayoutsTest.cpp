@@ -290,7 +290,7 @@ TEST_F(EmployeeListing, WithoutEmployeesPrintsTitleHeadingsAndAZeroTotal)
 } // namespace
 
 // An account's title may hold 50 characters, more than the room before "Total Débit":
-// it is cut where the account's first figure begins, and a short one stays whole.
+// it is cut where the account's first figure begins, marked so, and a short one stays whole.
 TEST_F(TrialBalance, ALongTitleIsCutWhereTheAccountsFirstFigureBegins)
 {
     const QString longTitle = QStringLiteral("Fournisseurs d'immobilisations - retenues garantie");
@@ -324,8 +324,11 @@ TEST_F(TrialBalance, ALongTitleIsCutWhereTheAccountsFirstFigureBegins)
         EXPECT_NEAR(title.xMm, 10 + 23.3, 1e-9);
         const report::PreparedText& figure = *line[2];
         EXPECT_EQ(figure.alignment, Qt::AlignRight);
-        EXPECT_TRUE(c.title.startsWith(title.text)) << title.text.toStdString();
-        EXPECT_EQ(title.text.size() < c.title.size(), c.cut) << title.text.toStdString();
+        // A cut title ends with "…", after a start of the title.
+        EXPECT_EQ(title.text.endsWith(u'…'), c.cut) << title.text.toStdString();
+        const QString start = c.cut ? title.text.chopped(1) : title.text;
+        EXPECT_TRUE(c.title.startsWith(start)) << title.text.toStdString();
+        EXPECT_EQ(start.size() < c.title.size(), c.cut) << title.text.toStdString();
         // No overprint, and no more cut than the next character needs.
         EXPECT_LE(title.xMm + title.widthMm, figure.xMm + 1e-9);
         if (c.cut)
