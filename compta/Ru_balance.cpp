@@ -21,6 +21,9 @@ const QString masqueTotal = QStringLiteral("# ##0.00 F");
 
 // The column headings stand lower in their band than the other items.
 constexpr double hautEntete = 4.2;
+// The titles and their heading, far enough right of the numbers at 4.2 mm that an account
+// number of ten characters prints whole before them.
+constexpr double colonneIntitule = 4.2 + etats::placeNumeroCompte;
 
 Expression* total(Band* band, const QString& name, const QString& expression, double rightMm)
 {
@@ -50,7 +53,7 @@ TR_balance::TR_balance(QObject* owner) : ui::Form(owner), rp(new report::Report(
         return etats::aGauche<Label>(ColumnHeaderBand1, QString::fromLatin1(name), caption, leftMm, hautEntete);
     };
     QRLabel2 = entete("QRLabel2", QStringLiteral("Numéro"), 4.2);
-    QRLabel3 = entete("QRLabel3", QStringLiteral("Intitulé"), 23.3);
+    QRLabel3 = entete("QRLabel3", QStringLiteral("Intitulé"), colonneIntitule);
     QRLabel4 = entete("QRLabel4", QStringLiteral("Total Débit"), 74.1);
     QRLabel5 = entete("QRLabel5", QStringLiteral("Total Crédit"), 103.7);
     QRLabel6 = entete("QRLabel6", QStringLiteral("Solde Débiteur"), 127.0);
@@ -59,8 +62,8 @@ TR_balance::TR_balance(QObject* owner) : ui::Form(owner), rp(new report::Report(
     DetailBand1 = etats::bande(*rp, Band::Kind::Detail, QStringLiteral("DetailBand1"), false, false);
     DetailBand1->heightMm = 9.3;
     rpt_numCpte = etats::aGauche<DataText>(DetailBand1, QStringLiteral("rpt_numCpte"), QStringLiteral("NUMCPTE"), 4.2);
-    rpt_intituleCpte =
-        etats::aGauche<DataText>(DetailBand1, QStringLiteral("rpt_intituleCpte"), QStringLiteral("INTITULECPTE"), 23.3);
+    rpt_intituleCpte = etats::aGauche<DataText>(DetailBand1, QStringLiteral("rpt_intituleCpte"),
+                                                QStringLiteral("INTITULECPTE"), colonneIntitule);
     rpt_sommeDebit =
         etats::aDroite<DataText>(DetailBand1, QStringLiteral("rpt_sommeDebit"), QStringLiteral("SOMMEDEBIT"), 93.1);
     rpt_sommeCredit =

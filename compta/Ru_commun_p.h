@@ -17,6 +17,9 @@ namespace etats {
 inline constexpr double hauteurBande = 10.6;
 // The top of an item in its band, unless a report says otherwise.
 inline constexpr double hautItem = 2.1;
+// The room an account's number has before the title beside it: ten digits, or ten capitals
+// of ordinary width, in the reports' 10 points.
+inline constexpr double placeNumeroCompte = 23.3;
 
 // The reports' titles: "Arial" 12 points bold, on a line tall enough for that size.
 inline void enTitre(report::PrintItem& item)

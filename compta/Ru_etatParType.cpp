@@ -28,8 +28,8 @@ TR_etatParType::TR_etatParType(QObject* owner, const QString& titre, const QStri
 
     DetailBand1 = etats::bande(*rp, Band::Kind::Detail, QStringLiteral("DetailBand1"), false, false);
     rpt_numCpte = etats::aGauche<DataText>(DetailBand1, QStringLiteral("rpt_numCpte"), QStringLiteral("NUMCPTE"), 6.3);
-    rpt_intituleCpte =
-        etats::aGauche<DataText>(DetailBand1, QStringLiteral("rpt_intituleCpte"), QStringLiteral("INTITULECPTE"), 27.5);
+    rpt_intituleCpte = etats::aGauche<DataText>(DetailBand1, QStringLiteral("rpt_intituleCpte"),
+                                                QStringLiteral("INTITULECPTE"), 6.3 + etats::placeNumeroCompte);
     rpt_AffSolde = etats::aDroite<DataText>(DetailBand1, QStringLiteral("rpt_AffSolde"), QStringLiteral("AffSolde"), 187.9);
 
     piedTypeCompte = etats::bande(*rp, Band::Kind::GroupFooter, QStringLiteral("piedTypeCompte"), true, true);

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 using report::PreparedPage;
@@ -283,14 +284,14 @@ TEST_F(Etats, TheTrialBalanceGivesEachAccountItsTotalsAndBalanceAndEqualColumnTo
     EXPECT_EQ(lines(p),
               QStringList({
                   "2.1:Balance au  | 27.5:" + aujourdhui,
-                  "4.2:Numéro | 23.3:Intitulé | 74.1:Total Débit | 103.7:Total Crédit | 127.0:Solde Débiteur | 154.5:Solde Créditeur",
-                  "4.2:101 | 23.3:Capital |  0,00 F:93.1 | 10 000,00 F:123.0 | 10 000,00 F:180.2",
-                  "4.2:12 | 23.3:Résultat de l'exercice",
-                  "4.2:401 | 23.3:Fournisseurs |  0,00 F:93.1 |  349,50 F:123.0 |  349,50 F:180.2",
-                  "4.2:411 | 23.3:Clients | 1 000,00 F:93.1 |  0,00 F:123.0 | 1 000,00 F:150.3",
-                  "4.2:512 | 23.3:Banque | 10 000,00 F:93.1 |  250,50 F:123.0 | 9 749,50 F:150.3",
-                  "4.2:606 | 23.3:Achats |  600,00 F:93.1 |  0,00 F:123.0 |  600,00 F:150.3",
-                  "4.2:706 | 23.3:Ventes |  0,00 F:93.1 | 1 000,00 F:123.0 | 1 000,00 F:180.2",
+                  "4.2:Numéro | 27.5:Intitulé | 74.1:Total Débit | 103.7:Total Crédit | 127.0:Solde Débiteur | 154.5:Solde Créditeur",
+                  "4.2:101 | 27.5:Capital |  0,00 F:93.1 | 10 000,00 F:123.0 | 10 000,00 F:180.2",
+                  "4.2:12 | 27.5:Résultat de l'exercice",
+                  "4.2:401 | 27.5:Fournisseurs |  0,00 F:93.1 |  349,50 F:123.0 |  349,50 F:180.2",
+                  "4.2:411 | 27.5:Clients | 1 000,00 F:93.1 |  0,00 F:123.0 | 1 000,00 F:150.3",
+                  "4.2:512 | 27.5:Banque | 10 000,00 F:93.1 |  250,50 F:123.0 | 9 749,50 F:150.3",
+                  "4.2:606 | 27.5:Achats |  600,00 F:93.1 |  0,00 F:123.0 |  600,00 F:150.3",
+                  "4.2:706 | 27.5:Ventes |  0,00 F:93.1 | 1 000,00 F:123.0 | 1 000,00 F:180.2",
                   "11 600,00 F:92.3 | 11 600,00 F:124.4 | 11 349,50 F:152.1 | 11 349,50 F:180.7",
               }));
     // Title and headings of 10.6 mm, the headings 4.2 mm below their top; accounts every 9.3 mm.
@@ -321,7 +322,7 @@ TEST_F(Etats, TheTrialBalanceAfterTheResultKeepsTheBalanceSheetAccountsAndBalanc
     const QStringList apres = page(&TA_compta::balanceApres);
     EXPECT_EQ(comptes(apres), QStringList({"101", "12", "401", "411", "512"}));
     EXPECT_EQ(apres.last(), "11 600,00 F:92.3 | 11 600,00 F:124.4 | 10 749,50 F:152.1 | 10 749,50 F:180.7");
-    EXPECT_TRUE(apres.contains("4.2:12 | 23.3:Résultat de l'exercice |  600,00 F:93.1 | 1 000,00 F:123.0 |  400,00 F:180.2"));
+    EXPECT_TRUE(apres.contains("4.2:12 | 27.5:Résultat de l'exercice |  600,00 F:93.1 | 1 000,00 F:123.0 |  400,00 F:180.2"));
 
     const QStringList toutes = page(&TA_compta::balance);
     EXPECT_EQ(comptes(toutes), QStringList({"101", "12", "401", "411", "512", "606", "706"}));
@@ -340,12 +341,12 @@ TEST_F(Etats, TheIncomeStatementOfAProfitEndsWithAResultOf400)
     EXPECT_EQ(lines(p), QStringList({
                              "2.1:Compte de résultat",
                              "2.1:Charges",
-                             "6.3:606 | 27.5:Achats | 600,00 F:187.9",
+                             "6.3:606 | 29.6:Achats | 600,00 F:187.9",
                              " 600,00 F:188.9",
                              "2.1:Produits",
-                             "6.3:706 | 27.5:Ventes | 1 000,00 F:187.9",
+                             "6.3:706 | 29.6:Ventes | 1 000,00 F:187.9",
                              "1 000,00 F:188.9",
-                             "131.2:Résultat comptable :  |  400,00 F:189.2",
+                             "120.0:Résultat comptable :  |  400,00 F:189.2",
                          }));
     // Every band 10.6 mm; a type's heading 4.2 mm below its top, the other items 2.1 mm.
     expectNear(hauteursLignes(p), {12.1, 24.8, 33.3, 43.9, 56.6, 65.1, 75.7, 86.3});
@@ -365,12 +366,12 @@ TEST_F(Etats, TheIncomeStatementOfALossEndsWithAResultOfMinus400)
     EXPECT_EQ(page(&TA_compta::compteResultat), QStringList({
                                                      "2.1:Compte de résultat",
                                                      "2.1:Charges",
-                                                     "6.3:606 | 27.5:Achats | 1 000,00 F:187.9",
+                                                     "6.3:606 | 29.6:Achats | 1 000,00 F:187.9",
                                                      "1 000,00 F:188.9",
                                                      "2.1:Produits",
-                                                     "6.3:706 | 27.5:Ventes | 600,00 F:187.9",
+                                                     "6.3:706 | 29.6:Ventes | 600,00 F:187.9",
                                                      " 600,00 F:188.9",
-                                                     "131.2:Résultat comptable :  | - 400,00 F:189.2",
+                                                     "120.0:Résultat comptable :  | - 400,00 F:189.2",
                                                  }));
 }
 
@@ -381,12 +382,12 @@ TEST_F(Etats, AfterTheClosingEntriesTheIncomeStatementShowsOnlyZeros)
     EXPECT_EQ(page(&TA_compta::compteResultat), QStringList({
                                                      "2.1:Compte de résultat",
                                                      "2.1:Charges",
-                                                     "6.3:606 | 27.5:Achats | 0,00 F:187.9",
+                                                     "6.3:606 | 29.6:Achats | 0,00 F:187.9",
                                                      " 0,00 F:188.9",
                                                      "2.1:Produits",
-                                                     "6.3:706 | 27.5:Ventes | 0,00 F:187.9",
+                                                     "6.3:706 | 29.6:Ventes | 0,00 F:187.9",
                                                      " 0,00 F:188.9",
-                                                     "131.2:Résultat comptable :  |  0,00 F:189.2",
+                                                     "120.0:Résultat comptable :  |  0,00 F:189.2",
                                                  }));
 }
 
@@ -398,13 +399,13 @@ TEST_F(Etats, TheBalanceSheetPrintsTheAssetsThenTheLiabilitiesEachWithItsOwnTota
     const QStringList l = lines(pages.pageAt(0));
     ASSERT_EQ(l.size(), 10) << l.join('\n').toStdString();
     EXPECT_EQ(l.mid(0, 2), QStringList({"2.1:Bilan", "2.1:Actif"}));
-    EXPECT_EQ(l.mid(2, 2), QStringList({"6.3:411 | 27.5:Clients | 1 000,00 F:187.9",
-                                              "6.3:512 | 27.5:Banque | 9 749,50 F:187.9"}));
+    EXPECT_EQ(l.mid(2, 2), QStringList({"6.3:411 | 29.6:Clients | 1 000,00 F:187.9",
+                                              "6.3:512 | 29.6:Banque | 9 749,50 F:187.9"}));
     EXPECT_EQ(l.mid(4, 2), QStringList({"10 749,50 F:188.9", "2.1:Passif"}));
     // Account 12 has no movement: no balance to print.
-    EXPECT_EQ(l.mid(6, 3), QStringList({"6.3:101 | 27.5:Capital | 10 000,00 F:187.9",
-                                              "6.3:12 | 27.5:Résultat de l'exercice",
-                                              "6.3:401 | 27.5:Fournisseurs | 349,50 F:187.9"}));
+    EXPECT_EQ(l.mid(6, 3), QStringList({"6.3:101 | 29.6:Capital | 10 000,00 F:187.9",
+                                              "6.3:12 | 29.6:Résultat de l'exercice",
+                                              "6.3:401 | 29.6:Fournisseurs | 349,50 F:187.9"}));
     // The liabilities' total does not include the assets'; the year's result is not on 12 yet.
     EXPECT_EQ(l.last(), "10 349,50 F:188.9");
     // No summary: the report ends under the liabilities' total.
@@ -419,7 +420,7 @@ TEST_F(Etats, WithTheResultOnAccount12TheBalanceSheetsTotalsAgree)
     const QStringList l = page(&TA_compta::bilanFinal);
     ASSERT_EQ(l.size(), 10) << l.join('\n').toStdString();
     EXPECT_EQ(l[4], "10 749,50 F:188.9");
-    EXPECT_TRUE(l.contains("6.3:12 | 27.5:Résultat de l'exercice | 400,00 F:187.9"));
+    EXPECT_TRUE(l.contains("6.3:12 | 29.6:Résultat de l'exercice | 400,00 F:187.9"));
     EXPECT_EQ(l[9], "10 749,50 F:188.9");
 }
 
@@ -454,6 +455,80 @@ TEST_F(Etats, EachReportListsTheAccountsOfATypeByNumber)
             if (l.startsWith(QLatin1String(c.colonne)) && !l.contains(QStringLiteral("Numéro")))
                 numeros << l.section(u':', 1, 1).section(u' ', 0, 0);
         EXPECT_EQ(numeros, c.numeros);
+    }
+}
+
+// An account's number of ten characters prints whole in every report, and the result of
+// the income statement in the thousands of millions too, beside its label whole.
+TEST_F(Etats, NumbersOfTenCharactersAndResultsInTheThousandsOfMillionsPrintWhole)
+{
+    struct Etape {
+        const char* quoi;
+        std::vector<QString> ecritures;
+        QString resultat;
+        // The account lines of the journal, the trial balance, the income statement, the balance sheet.
+        int lignes[4];
+    };
+    std::vector<QString> pertes;
+    // Ten charges, each of the largest amount an account holds, bought from ten suppliers.
+    for (int n = 1; n <= 10; ++n) {
+        const QString suffixe = QStringLiteral("%1").arg(n, 2, 10, QChar(u'0'));
+        const QString ecriture = QString::number(n + 1);
+        pertes.push_back(QStringLiteral("insert into compte values ('60600000%1', 'Achats %1', 3)").arg(suffixe));
+        pertes.push_back(QStringLiteral("insert into compte values ('40100000%1', 'Fournisseur %1', 2)").arg(suffixe));
+        pertes.push_back(QStringLiteral("insert into ecriture values (%1, '2024-06-01', 'Achat')").arg(ecriture));
+        pertes.push_back(
+            QStringLiteral("insert into mouvement values (%1, '60600000%2', 99999999999.99, 0)").arg(ecriture, suffixe));
+        pertes.push_back(
+            QStringLiteral("insert into mouvement values (%1, '40100000%2', 0, 99999999999.99)").arg(ecriture, suffixe));
+    }
+    const Etape etapes[] = {
+        {"a profit of a thousand millions",
+         {"insert into compte values ('4110000001', 'Clients', 1)",
+          "insert into compte values ('ABCDEFGHIJ', 'Caisse principale', 1)",
+          "insert into compte values ('7060000001', 'Ventes', 4)", "insert into ecriture values (1, '2024-01-02', 'Vente')",
+          "insert into mouvement values (1, '4110000001', 1234567890.12, 0)",
+          "insert into mouvement values (1, '7060000001', 0, 1234567890.12)"},
+         "120.0:Résultat comptable :  | 1234567 890,12 F:189.2",
+         {2, 3, 1, 2}},
+        {"then a loss of hundreds of thousands of millions",
+         pertes,
+         "120.0:Résultat comptable :  | -998765432 109,78 F:189.2",
+         {22, 23, 11, 12}},
+    };
+    const QStringList chart = [&] {
+        QStringList numeros;
+        for (const Etape& e : etapes)
+            for (const QString& sql : e.ecritures)
+                if (sql.startsWith(QStringLiteral("insert into compte")))
+                    numeros << sql.section(u'\'', 1, 1);
+        return numeros;
+    }();
+    // Each report, and where it prints an account's number, from the margin.
+    const std::pair<void (TA_compta::*)(), double> etats[] = {{&TA_compta::journal, 4.2},
+                                                              {&TA_compta::balance, 4.2},
+                                                              {&TA_compta::compteResultat, 6.3},
+                                                              {&TA_compta::bilanFinal, 6.3}};
+    for (const Etape& e : etapes) {
+        SCOPED_TRACE(e.quoi);
+        for (const QString& sql : e.ecritures)
+            books.exec(sql);
+        for (size_t i = 0; i < std::size(etats); ++i) {
+            SCOPED_TRACE(i);
+            const PreparedPages pages = apercu(etats[i].first);
+            QStringList numeros;
+            for (int p = 0; p < pages.pageCount(); ++p)
+                for (const PreparedText& t : pages.pageAt(p).texts) {
+                    EXPECT_FALSE(t.text.endsWith(u'…')) << t.text.toStdString();
+                    if (std::abs(t.xMm - 10 - etats[i].second) < 1e-9 && t.text != QStringLiteral("Numéro"))
+                        numeros << t.text;
+                }
+            EXPECT_EQ(numeros.size(), e.lignes[i]);
+            for (const QString& n : numeros)
+                EXPECT_TRUE(chart.contains(n)) << n.toStdString();
+        }
+        const QStringList resultat = page(&TA_compta::compteResultat);
+        EXPECT_EQ(resultat.value(resultat.size() - 1), e.resultat);
     }
 }
 
@@ -498,15 +573,15 @@ TEST_F(Etats, EmptyBooksStillPrintTitlesHeadingsAndZeroTotals)
         {&TA_compta::journal, {"2.1:Journal comptable"}, {20.6}},
         {&TA_compta::balance,
          {"2.1:Balance au  | 27.5:" + aujourdhui,
-          "4.2:Numéro | 23.3:Intitulé | 74.1:Total Débit | 103.7:Total Crédit | 127.0:Solde Débiteur | 154.5:Solde Créditeur",
+          "4.2:Numéro | 27.5:Intitulé | 74.1:Total Débit | 103.7:Total Crédit | 127.0:Solde Débiteur | 154.5:Solde Créditeur",
           " 0,00 F:92.3 |  0,00 F:124.4 |  0,00 F:152.1 |  0,00 F:180.7"},
          {20.6, 31.2, 31.2, 41.8}},
         {&TA_compta::balanceApres,
          {"2.1:Balance au  | 27.5:" + aujourdhui,
-          "4.2:Numéro | 23.3:Intitulé | 74.1:Total Débit | 103.7:Total Crédit | 127.0:Solde Débiteur | 154.5:Solde Créditeur",
+          "4.2:Numéro | 27.5:Intitulé | 74.1:Total Débit | 103.7:Total Crédit | 127.0:Solde Débiteur | 154.5:Solde Créditeur",
           " 0,00 F:92.3 |  0,00 F:124.4 |  0,00 F:152.1 |  0,00 F:180.7"},
          {20.6, 31.2, 31.2, 41.8}},
-        {&TA_compta::compteResultat, {"2.1:Compte de résultat", "131.2:Résultat comptable :  |  0,00 F:189.2"}, {20.6, 31.2}},
+        {&TA_compta::compteResultat, {"2.1:Compte de résultat", "120.0:Résultat comptable :  |  0,00 F:189.2"}, {20.6, 31.2}},
         {&TA_compta::bilanFinal, {"2.1:Bilan"}, {}},
     };
     for (const Cas& c : cas) {
@@ -525,7 +600,7 @@ TEST_F(Etats, WithoutChargesOrProductsTheIncomeStatementGivesAZeroResult)
             "insert into ecriture values (1, '2024-01-02', 'Apport')", "insert into mouvement values (1, '512', 500, 0)",
             "insert into mouvement values (1, '101', 0, 500)"});
     EXPECT_EQ(page(&TA_compta::compteResultat),
-              QStringList({"2.1:Compte de résultat", "131.2:Résultat comptable :  |  0,00 F:189.2"}));
+              QStringList({"2.1:Compte de résultat", "120.0:Résultat comptable :  |  0,00 F:189.2"}));
 }
 
 // 1.005 + 0.2 is 1.2049999999999998 in floating point, which shows as 1,20 F: the totals
@@ -543,8 +618,8 @@ TEST_F(Etats, TotalsAreExactToTheTenThousandth)
         EXPECT_EQ(total->value().toDouble(), 1.205) << total->objectName().toStdString();
 
     const QStringList resultat = page(&TA_compta::compteResultat);
-    EXPECT_EQ(resultat.mid(2, 2), QStringList({"6.3:606 | 27.5:Achats | 1,01 F:187.9", "6.3:607 | 27.5:Frais | 0,20 F:187.9"}));
-    EXPECT_EQ(resultat.mid(4), QStringList({" 1,21 F:188.9", "131.2:Résultat comptable :  | - 1,21 F:189.2"}));
+    EXPECT_EQ(resultat.mid(2, 2), QStringList({"6.3:606 | 29.6:Achats | 1,01 F:187.9", "6.3:607 | 29.6:Frais | 0,20 F:187.9"}));
+    EXPECT_EQ(resultat.mid(4), QStringList({" 1,21 F:188.9", "120.0:Résultat comptable :  | - 1,21 F:189.2"}));
     EXPECT_EQ(R_compteResultat->rpc_sommeTotale->value().toDouble(), -1.205);
 
     // The fourth decimal is kept too.
@@ -559,11 +634,11 @@ TEST_F(Etats, TotalsAreExactToTheTenThousandth)
 TEST_F(Etats, EachReportReadsTheBooksAsTheyStandWhenItIsPreviewed)
 {
     livresDeLExercice();
-    EXPECT_EQ(page(&TA_compta::compteResultat).last(), "131.2:Résultat comptable :  |  400,00 F:189.2");
+    EXPECT_EQ(page(&TA_compta::compteResultat).last(), "120.0:Résultat comptable :  |  400,00 F:189.2");
     EXPECT_EQ(page(&TA_compta::journal).size(), 14);
     ecrire({"insert into ecriture values (6, '2024-02-01', 'Vente à crédit')", "insert into mouvement values (6, '411', 250, 0)",
             "insert into mouvement values (6, '706', 0, 250)"});
-    EXPECT_EQ(page(&TA_compta::compteResultat).last(), "131.2:Résultat comptable :  |  650,00 F:189.2");
+    EXPECT_EQ(page(&TA_compta::compteResultat).last(), "120.0:Résultat comptable :  |  650,00 F:189.2");
     const QStringList journal = page(&TA_compta::journal);
     ASSERT_EQ(journal.size(), 18);
     EXPECT_EQ(journal.mid(14), QStringList({"80.4:01/02/2024", "4.2:411 | 36.0:Clients | 150.3: 250,00 F",
@@ -577,14 +652,14 @@ TEST_F(Etats, ALongTrialBalanceRepeatsItsHeadingsOnEachPageAndItsTitleOnlyOnTheF
     const PreparedPages pages = apercu(&TA_compta::balance);
     ASSERT_EQ(pages.pageCount(), 2);
     const QString entetes =
-        "4.2:Numéro | 23.3:Intitulé | 74.1:Total Débit | 103.7:Total Crédit | 127.0:Solde Débiteur | 154.5:Solde Créditeur";
+        "4.2:Numéro | 27.5:Intitulé | 74.1:Total Débit | 103.7:Total Crédit | 127.0:Solde Débiteur | 154.5:Solde Créditeur";
     // Title and headings of 10.6 mm, then 27 accounts of 9.3 mm in the 277 mm between the margins.
     const QStringList premiere = lines(pages.pageAt(0));
     ASSERT_EQ(premiere.size(), 2 + 27);
     EXPECT_EQ(premiere[1], entetes);
-    EXPECT_EQ(premiere.last(), "4.2:427 | 23.3:Compte 427");
-    EXPECT_EQ(lines(pages.pageAt(1)), QStringList({entetes, "4.2:428 | 23.3:Compte 428", "4.2:429 | 23.3:Compte 429",
-                                                   "4.2:430 | 23.3:Compte 430",
+    EXPECT_EQ(premiere.last(), "4.2:427 | 27.5:Compte 427");
+    EXPECT_EQ(lines(pages.pageAt(1)), QStringList({entetes, "4.2:428 | 27.5:Compte 428", "4.2:429 | 27.5:Compte 429",
+                                                   "4.2:430 | 27.5:Compte 430",
                                                    " 0,00 F:92.3 |  0,00 F:124.4 |  0,00 F:152.1 |  0,00 F:180.7"}));
     EXPECT_NEAR(pages.pageAt(1).texts[0].yMm, 10 + 4.2, 1e-9);
 }
