@@ -8,15 +8,30 @@
 
 namespace ui {
 
+namespace {
+
+// A key that types, deletes or pastes into the text, as opposed to one that moves, posts
+// or leaves.
+bool changesText(const QKeyEvent& event)
+{
+    if (event.matches(QKeySequence::Paste) || event.matches(QKeySequence::Cut))
+        return true;
+    if (event.key() == Qt::Key_Backspace || event.key() == Qt::Key_Delete)
+        return true;
+    return !event.text().isEmpty() && event.text().at(0).isPrint();
+}
+
+} // namespace
+
 DbEdit::DbEdit(QWidget* parent) : QLineEdit(parent)
 {
-    link_.showField = [this] { showField(); };
+    link_.showField = [this] { showField(hasFocus() && link_.isEditing()); };
     link_.writeField = [this] {
         if (data::Field* f = link_.field())
             f->setText(text());
     };
     connect(this, &QLineEdit::textEdited, this, &DbEdit::userEdited);
-    showField();
+    showField(false);
 }
 
 void DbEdit::setTabStop(bool tabStop)
@@ -29,16 +44,17 @@ bool DbEdit::tabStop() const
     return (focusPolicy() & Qt::TabFocus) != 0;
 }
 
-void DbEdit::showField()
+void DbEdit::showField(bool editingText)
 {
     // The record is going into edit because of what was just typed: keep that text.
     if (startingEdit_)
         return;
     const bool editable = link_.canModify();
     QLineEdit::setReadOnly(!editable);
+    editingTextShown_ = editingText && editable;
     QString shown;
     if (const data::Field* f = link_.field())
-        shown = hasFocus() && editable ? f->text() : f->displayText();
+        shown = editingTextShown_ ? f->text() : f->displayText();
     if (text() != shown)
         setText(shown);
     // A text wider than the control is read from its start, not from its tail.
@@ -53,7 +69,7 @@ void DbEdit::userEdited()
         const bool started = ErrorGuard::run([this] { link_.edit(); });
         startingEdit_ = false;
         if (!started) {
-            showField();
+            showField(hasFocus());
             return;
         }
     }
@@ -68,7 +84,7 @@ bool DbEdit::writeBack()
 void DbEdit::focusInEvent(QFocusEvent* event)
 {
     if (!link_.isModified())
-        showField();
+        showField(true);
     QLineEdit::focusInEvent(event);
 }
 
@@ -81,12 +97,21 @@ void DbEdit::focusOutEvent(QFocusEvent* event)
         return;
     writeBack();
     if (!link_.isModified())
-        showField();
+        showField(false);
     setCursorPosition(0);
 }
 
 void DbEdit::keyPressEvent(QKeyEvent* event)
 {
+    // A record posted under the focus shows its display text; typing into it again starts
+    // from the editing text, all of it replaced when all of the display text was selected
+    // or there was none.
+    if (hasFocus() && !editingTextShown_ && !link_.isModified() && link_.canModify() && changesText(*event)) {
+        const bool whole = text().isEmpty() || selectedText() == text();
+        showField(true);
+        if (whole)
+            selectAll();
+    }
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

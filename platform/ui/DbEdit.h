@@ -11,10 +11,12 @@ class DataSource;
 namespace ui {
 
 // An edit showing one field of the current record. It shows the field's display text,
-// and its editing text while it has the focus; the first keystroke puts a browsed
-// record in edit; what was typed goes into the field when the control is left, when
-// Enter is pressed and before the record is posted. Enter then goes on to the window
-// unless the text was refused. Escape drops what was typed.
+// and its editing text from the moment the user comes into it until the record is posted
+// or left: a record posted under the focus shows its display text again, until the next
+// keystroke brings the editing text back. The first keystroke puts a browsed record in
+// edit; what was typed goes into the field when the control is left, when Enter is pressed
+// and before the record is posted. Enter then goes on to the window unless the text was
+// refused. Escape drops what was typed.
 // Without the focus it shows its text from the first character.
 class DbEdit : public QLineEdit {
     Q_OBJECT
@@ -40,13 +42,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void showField();
+    // The editing text, or the display text.
+    void showField(bool editingText);
     void userEdited();
     // False when the field refused the text, whose error was shown.
     bool writeBack();
 
     FieldLink link_;
     bool startingEdit_ = false;
+    bool editingTextShown_ = false;
 };
 
 } // namespace ui

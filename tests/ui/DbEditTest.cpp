@@ -368,4 +368,25 @@ TEST(DbEditAmounts, ShowsTheMaskedTextAndEditsThePlainOne)
     mouvements.post();
     EXPECT_DOUBLE_EQ(db.scalar("select debit from mouvement").toDouble(), 1000.25);
     EXPECT_EQ(dialogs.shown.size(), 1);
+
+    // Posted while the control keeps the focus, the amount shows masked as everywhere
+    // else; the next keystroke goes on from the editing text, or replaces it all when it
+    // is all selected.
+    debit->setFocus();
+    debit->selectAll();
+    QTest::keyClicks(debit, "2,5");
+    mouvements.post();
+    ASSERT_TRUE(debit->hasFocus());
+    EXPECT_EQ(debit->text(), "2,50 F");
+    QTest::keyClick(debit, Qt::Key_Backspace);
+    EXPECT_EQ(debit->text(), "2,");
+    QTest::keyClicks(debit, "75");
+    mouvements.post();
+    EXPECT_EQ(debit->text(), "2,75 F");
+    debit->selectAll();
+    QTest::keyClicks(debit, "3");
+    EXPECT_EQ(debit->text(), "3");
+    mouvements.post();
+    EXPECT_DOUBLE_EQ(db.scalar("select debit from mouvement").toDouble(), 3);
+    EXPECT_EQ(dialogs.shown.size(), 1);
 }
