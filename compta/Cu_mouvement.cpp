@@ -12,8 +12,6 @@ namespace {
 
 const QString masqueMouvement = QStringLiteral("# ##0.00 F;- # ##0.00 F;#");
 const QString masqueJointure = QStringLiteral("# ##0.00 F;;#");
-const QString debitNegatif = QStringLiteral("Un débit ne peut être négatif : portez %1 au crédit");
-const QString creditNegatif = QStringLiteral("Un crédit ne peut être négatif : portez %1 au débit");
 
 data::Query* requete(QObject* owner, const QString& name, const QStringList& sql)
 {
@@ -159,16 +157,11 @@ TC_mouvement::TC_mouvement(QObject* owner) : TC_controleur(owner)
 
 void TC_mouvement::tbBeforePost()
 {
-    // The side of a movement says whether money comes in or goes out: an amount is never
-    // negative.
-    const Montants m = montantsDe(*tbDEBIT, *tbCREDIT);
-    if (m.nouveau.debit < Money())
-        throw data::Error(debitNegatif.arg(data::FrenchFormat::formatDecimal((-m.nouveau.debit).toDouble())));
-    if (m.nouveau.credit < Money())
-        throw data::Error(creditNegatif.arg(data::FrenchFormat::formatDecimal((-m.nouveau.credit).toDouble())));
-
     // The account's and the entry's totals must stay where the books add them up exactly:
-    // the movement is refused before it is written, not the totals once they are read.
+    // the movement is refused before it is written, not the totals once they are read. An
+    // amount may be negative: a reversal line, or a closing line clearing a balance on its
+    // unusual side.
+    const Montants m = montantsDe(*tbDEBIT, *tbCREDIT);
     data::Connection& livres = tb->connection();
 
     const QString numCpte = tbNUMCPTE->asString();

@@ -135,6 +135,41 @@ TEST_F(Fenetres, NewEntriesFollowEachOtherInNumberOrder)
     EXPECT_EQ(tires, enOrdre);
 }
 
+// A bank charge cancelled by a reversal entry: its lines are typed with a minus sign on
+// the side of the charge they cancel. They post, balance, and show with the mask's
+// negative section, also in the control the user typed into, which keeps the focus.
+TEST_F(Fenetres, AReversalEntryOfNegativeLinesPostsAndBalances)
+{
+    books.exec("insert into compte values ('627', 'Services bancaires', 3)");
+    books.exec("insert into ecriture values (1, '2024-03-05', 'Annulation des frais du 4 mars')");
+    A_compta->ecritures();
+    const struct {
+        const char* compte;
+        const char* champ;
+        const char* montant;
+        QStringList montre;  // the line's account, debit and credit once posted
+    } lignes[] = {{"Services bancaires", "dbe_debitMvt", "-2,5", {"Services bancaires", "-  2,50 F", ""}},
+                  {"Banque", "dbe_creditMvt", "-2.50", {"Banque", "", "-  2,50 F"}}};
+    for (const auto& l : lignes) {
+        SCOPED_TRACE(l.compte);
+        press(F_ecriture->nv_mouvement, ui::DbNavigator::Insert);
+        choose(liveCombo(), l.compte);
+        QApplication::processEvents();
+        QApplication::setActiveWindow(F_ecriture);
+        ui::DbEdit* montant = liveEdit(QString::fromLatin1(l.champ));
+        type(montant, l.montant);
+        ASSERT_TRUE(montant->hasFocus());
+        press(F_ecriture->nv_mouvement, ui::DbNavigator::Post);
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(" / ").toStdString();
+        EXPECT_TRUE(montant->hasFocus());
+        EXPECT_EQ(F_ecriture->DBCtrlGrid1->panelTexts(F_ecriture->DBCtrlGrid1->currentPanel()), l.montre);
+    }
+    EXPECT_EQ(books.rows("select numecr, numcpte, debit, credit from mouvement order by numcpte"),
+              QStringList({"1|512|0|-2.5", "1|627|-2.5|0"}));
+    QTest::mouseClick(F_ecriture->bc_verifier, Qt::LeftButton);
+    EXPECT_EQ(dialogs.shown, QStringList{"message: Ecriture correcte"});
+}
+
 TEST_F(Fenetres, TheVerdictNeedsAnEntryAndAnEntryWithoutLinesIsCorrect)
 {
     A_compta->ecritures();

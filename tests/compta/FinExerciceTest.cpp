@@ -1,13 +1,17 @@
 #include "ArchiveExercice.h"
 #include "Au_compta.h"
 #include "Cu_controleur.h"
+#include "Cu_mouvement.h"
+#include "Fu_ecriture.h"
 #include "Fu_exportFec.h"
 #include "Fu_menu.h"
 #include "LectureFec.h"
+#include "Regroupements.h"
 #include "Ru_bilan.h"
 
 #include "data/AliasSettings.h"
 #include "data/Connection.h"
+#include "data/Dataset.h"
 #include "data/Error.h"
 #include "data/Messages.h"
 #include "data/Transaction.h"
@@ -16,6 +20,9 @@
 #include "support/FaultyEngine.h"
 #include "support/Isql.h"
 #include "support/TestDatabase.h"
+#include "support/UserInput.h"
+#include "ui/DbCtrlGrid.h"
+#include "ui/DbEdit.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QAbstractButton>
@@ -417,6 +424,30 @@ TEST_F(ExempleFinExercice, RegroupementClearsChargesAndProductsIntoAccount12)
     const QStringList final = clic({"bilanFinal", &TF_menu::bc_feBilan, {}, {}});
     EXPECT_EQ(comptesTries(provisoire), bilanExemple);
     EXPECT_EQ(final, provisoire);
+}
+
+// The closing clears the rebate's credit balance with a negative credit: the bookkeeper
+// who opens that line in the entry window, retypes it and posts it finds it taken.
+TEST_F(ExempleFinExercice, TheClosingsNegativeLineIsEditedAndPostedAgainInTheEntryWindow)
+{
+    clic(regroupement);
+    F_ecriture = ui::Form::create<TF_ecriture>(nullptr);
+    QTest::mouseClick(F_menu->bc_ecritures, Qt::LeftButton);
+    testsupport::press(F_ecriture->nv_ecriture, ui::DbNavigator::Last);
+    testsupport::press(F_ecriture->nv_ecriture, ui::DbNavigator::Prior);
+    ASSERT_EQ(F_ecriture->dbe_libelleEcr->text(), Regroupements::libelleCharges);
+    // The lines by increasing credit: the rebate's negative credit comes first.
+    ASSERT_EQ(F_ecriture->DBCtrlGrid1->panelTexts(0), QStringList({"Rabais sur achats", "", "-  20,00 F"}));
+    dialogs.shown.clear();
+    testsupport::type(F_ecriture->DBCtrlGrid1->findChildren<ui::DbEdit*>(QStringLiteral("dbe_creditMvt")).value(0),
+                      QStringLiteral("-20,00"));
+    testsupport::press(F_ecriture->nv_mouvement, ui::DbNavigator::Post);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
+    EXPECT_EQ(F_ecriture->mouvement->ensembleCourant()->state(), data::Dataset::State::Browse);
+    EXPECT_EQ(journal(), journalExemple + regroupementExemple);
+    EXPECT_EQ(totaux(), sommesDesMouvements());
+    F_ecriture->free();
+    F_ecriture = nullptr;
 }
 
 TEST_F(ExempleFinExercice, ReouvertureAfterTheClosingCarriesTheBalancesAndPurgesTheYear)

@@ -3,6 +3,7 @@
 #include "Cu_mouvement.h"
 #include "Fu_ecriture.h"
 #include "Fu_menu.h"
+#include "Money.h"
 
 #include "data/AliasSettings.h"
 #include "data/Connection.h"
@@ -222,9 +223,10 @@ TEST_F(LivresSurServeur, ANewEntryWithNothingTypedEndsWithoutAMessageOnceTheServ
     EXPECT_TRUE(mouvements().isEmpty());
 }
 
-// A line the books refuse (a negative debit) while they answer: "Quitter" asks whether to
-// quit without it. The user who stays finds it as typed, puts it right and quits with it
-// written; the one who quits leaves the books as they were.
+// A line the books refuse while they answer (its debit would take the bank's debit total
+// beyond what the books add up exactly): "Quitter" asks whether to quit without it. The
+// user who stays finds it as typed, puts it right and quits with it written; the one who
+// quits leaves the books as they were.
 TEST(QuitterSurLigneRefusee, AsksWhetherToQuitWithoutTheLine)
 {
     for (const bool sansEnregistrer : {false, true}) {
@@ -235,18 +237,19 @@ TEST(QuitterSurLigneRefusee, AsksWhetherToQuitWithoutTheLine)
         testsupport::TestDatabase livres{QStringLiteral("compta/schema.sql"), QStringLiteral("verification")};
         for (const char* sql : livresDeDepart)
             livres.exec(QString::fromUtf8(sql));
+        livres.exec(QStringLiteral("insert into mouvement values (1, '512', 99999999900, 0)"));
         data::AliasSettings::write(QStringLiteral("IBCompta"), {livres.path(), QStringLiteral("SYSDBA"), QString()});
 
         bool resteTelQueTape = false;
-        const int exitCode = lancerCompta({[] { taperLigne(QStringLiteral("-150")); },
+        const int exitCode = lancerCompta({[] { taperLigne(QStringLiteral("150")); },
                                            [] { QTest::mouseClick(F_menu->bc_quitter, Qt::LeftButton); },
                                            [&] {
                                                const data::Dataset& ligne = *F_ecriture->mouvement->ensembleCourant();
                                                resteTelQueTape = F_menu->isVisible() && F_ecriture->isVisible()
                                                                  && ligne.state() == data::Dataset::State::Insert
                                                                  && ligne.fieldByName(QStringLiteral("DEBIT")).text()
-                                                                        == QStringLiteral("-150");
-                                               testsupport::type(debitTape(), QStringLiteral("150"));
+                                                                        == QStringLiteral("150");
+                                               testsupport::type(debitTape(), QStringLiteral("99"));
                                                QTest::mouseClick(F_menu->bc_quitter, Qt::LeftButton);
                                            }});
         EXPECT_EQ(exitCode, 0);
@@ -254,9 +257,9 @@ TEST(QuitterSurLigneRefusee, AsksWhetherToQuitWithoutTheLine)
         EXPECT_EQ(dialogs.shown,
                   QStringList{"confirm: "
                               + data::msg::quitWithoutSaving.arg(data::msg::typingNotWritten.arg(
-                                  QStringLiteral("Un débit ne peut être négatif : portez 150 au crédit"),
-                                  ligneTapee(QStringLiteral("-150"))))});
-        EXPECT_EQ(livres.rows(QStringLiteral("select numecr, numcpte, debit, credit from mouvement")),
-                  sansEnregistrer ? QStringList() : QStringList{"1|512|150|0"});
+                                  Money::refusHorsLimite(QStringLiteral("Le total au débit du compte 512")),
+                                  ligneTapee(QStringLiteral("150"))))});
+        EXPECT_EQ(livres.rows(QStringLiteral("select numecr, numcpte, debit, credit from mouvement where debit < 1000")),
+                  sansEnregistrer ? QStringList() : QStringList{"1|512|99|0"});
     }
 }
