@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <algorithm>
 #include <vector>
 
 const QString ExportFec::codeJournal = QStringLiteral("JG");
@@ -77,6 +78,39 @@ qint64 centimes(Money montant)
     const qint64 unites = montant.units();
     const qint64 arrondi = ((unites < 0 ? -unites : unites) + 50) / 100;
     return unites < 0 ? -arrondi : arrondi;
+}
+
+// The cents of one side of an entry: each amount rounded as the reports round it, then,
+// when those cents do not add up to the side's total rounded alike, the cents missing or
+// over go one each to the lines the rounding moved most the other way, the first of them
+// when several were moved alike. Each line stays within a cent of its amount, and an
+// entry that balances to the ten-thousandth balances in the file, whose amounts have two
+// decimals.
+std::vector<qint64> centimesDuCote(const std::vector<Money>& montants)
+{
+    std::vector<qint64> arrondis;
+    Money total;
+    qint64 somme = 0;
+    for (const Money m : montants) {
+        arrondis.push_back(centimes(m));
+        total += m;
+        somme += arrondis.back();
+    }
+    const qint64 ecart = centimes(total) - somme;
+    if (ecart == 0)
+        return arrondis;
+    // What the rounding took off each line, in ten-thousandths: a line rounded down the
+    // most takes a missing cent first, a line rounded up the most gives one back first.
+    const auto reste = [&](size_t i) { return montants[i].units() - arrondis[i] * 100; };
+    std::vector<size_t> ordre(montants.size());
+    for (size_t i = 0; i < ordre.size(); ++i)
+        ordre[i] = i;
+    std::stable_sort(ordre.begin(), ordre.end(),
+                     [&](size_t a, size_t b) { return ecart > 0 ? reste(a) > reste(b) : reste(a) < reste(b); });
+    const qint64 pas = ecart > 0 ? 1 : -1;
+    for (qint64 n = 0; n < ecart * pas; ++n)
+        arrondis[ordre[size_t(n)]] += pas;
+    return arrondis;
 }
 
 // "1234,50", "-20,00": a decimal comma, two decimals, no thousands separator.
@@ -205,20 +239,13 @@ private:
         if (lignes_.empty())
             return;
         Money debit, credit;
-        qint64 debitCentimes = 0, creditCentimes = 0;
         for (const Ligne& l : lignes_) {
             debit += l.debit;
             credit += l.credit;
-            debitCentimes += centimes(l.debit);
-            creditCentimes += centimes(l.credit);
         }
         if (debit != credit)
             probleme(QStringLiteral("L'écriture %1 n'est pas équilibrée : débit %2, crédit %3.")
                          .arg(numEcr_).arg(montantExact(debit), montantExact(credit)));
-        else if (debitCentimes != creditCentimes)
-            probleme(QStringLiteral("L'écriture %1 ne s'équilibre plus une fois ses montants arrondis au centime : "
-                                    "débit %2, crédit %3.")
-                         .arg(numEcr_).arg(montantFec(debitCentimes), montantFec(creditCentimes)));
         if (problemes.isEmpty())
             ecrire();
         lignes_.clear();
@@ -226,13 +253,21 @@ private:
 
     void ecrire()
     {
+        std::vector<Money> debits, credits;
+        for (const Ligne& l : lignes_) {
+            debits.push_back(l.debit);
+            credits.push_back(l.credit);
+        }
+        const std::vector<qint64> debitCentimes = centimesDuCote(debits);
+        const std::vector<qint64> creditCentimes = centimesDuCote(credits);
         const QString numero = QString::number(numEcr_);
         const QString date = dateFec(date_);
         QString texte;
-        for (const Ligne& l : lignes_) {
+        for (size_t i = 0; i < lignes_.size(); ++i) {
+            const Ligne& l = lignes_[i];
             const QStringList champsDeLaLigne = {
                 ExportFec::codeJournal, ExportFec::libelleJournal, numero, date, l.compteNum, l.compteLib, {}, {},
-                numero, date, libelle_, montantFec(centimes(l.debit)), montantFec(centimes(l.credit)), {}, {}, date,
+                numero, date, libelle_, montantFec(debitCentimes[i]), montantFec(creditCentimes[i]), {}, {}, date,
                 {}, {}};
             texte += champsDeLaLigne.join(u'\t') + QStringLiteral("\r\n");
         }

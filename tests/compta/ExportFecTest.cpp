@@ -104,6 +104,51 @@ TEST_F(ExportFecTest, EachFieldIsWrittenAsTheLawWantsIt)
               }));
 }
 
+// The file wants two decimals. An entry balanced to the ten-thousandth whose lines,
+// rounded each as the reports round them, no longer add up to its total rounded alike
+// gets the cents missing or over on the lines the rounding moved most the other way (the
+// first of them when several moved alike): each side then adds up to its total to the
+// cent, and the entry balances in the file as "Vérifier l'écriture" finds it balanced.
+TEST_F(ExportFecTest, EachEntryBalancesToTheCentWithEachLineWithinACentOfItsAmount)
+{
+    const struct {
+        const char* cas;
+        QStringList mouvements;     // of entry 1, on the accounts 512, 601 to 606 and 6063
+        QStringList attendues;      // account|debit|credit, in the file's order
+    } cas[] = {
+        {"two half cents against a cent",
+         {"(1, '606', 0.005, 0)", "(1, '6063', 0.005, 0)", "(1, '512', 0, 0.01)"},
+         {"606|0,00|0,00", "6063|0,01|0,00", "512|0,00|0,01"}},
+        {"three thirds of a hundred",
+         {"(1, '601', 33.3333, 0)", "(1, '602', 33.3333, 0)", "(1, '604', 33.3334, 0)", "(1, '512', 0, 100)"},
+         {"601|33,33|0,00", "602|33,33|0,00", "604|33,34|0,00", "512|0,00|100,00"}},
+        {"the reversal of two half cents",
+         {"(1, '606', -0.005, 0)", "(1, '6063', -0.005, 0)", "(1, '512', 0, -0.01)"},
+         {"512|0,00|-0,01", "606|0,00|0,00", "6063|-0,01|0,00"}},
+        {"half cents on both sides, each side to its own total",
+         {"(1, '606', 0.005, 0)", "(1, '6063', 0.005, 0)", "(1, '512', 0, 0.005)", "(1, '530', 0, 0.005)"},
+         {"606|0,00|0,00", "6063|0,01|0,00", "512|0,00|0,00", "530|0,00|0,01"}},
+        {"sub-cent amounts the reports' rounding already balances",
+         {"(1, '606', 1.2349, 0)", "(1, '6063', 2.5551, 0)", "(1, '512', 0, 3.79)"},
+         {"606|1,23|0,00", "6063|2,56|0,00", "512|0,00|3,79"}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        ecrire({"delete from mouvement", "delete from ecriture", "delete from compte",
+                "insert into ecriture values (1, '2024-05-20', 'Achats')"});
+        for (const char* compte : {"512", "530", "601", "602", "604", "606", "6063"})
+            books.exec(QStringLiteral("insert into compte values ('%1', 'Compte %1', 1)").arg(QLatin1String(compte)));
+        for (const QString& m : c.mouvements)
+            books.exec("insert into mouvement values " + m);
+        ExportFec::ecrire(books.connection(), chemin());
+        QStringList lues;
+        for (const QString& ligne : LectureFec(chemin()).lignes)
+            lues << QStringList({ligne.section(u'|', 4, 4), ligne.section(u'|', 11, 11), ligne.section(u'|', 12, 12)})
+                        .join(u'|');
+        EXPECT_EQ(lues, c.attendues);
+    }
+}
+
 TEST_F(ExportFecTest, EmptyBooksGiveTheHeaderAlone)
 {
     EXPECT_EQ(ExportFec::ecrire(books.connection(), chemin()).lignes, 0);
@@ -161,10 +206,6 @@ TEST_F(ExportFecTest, BadDataIsToldWithWhereItStandsAndNoFileIsWritten)
          "L'écriture 1 n'est pas équilibrée : débit 100,00, crédit 90,00."},
         {"unbalanced by a ten-thousandth", {"update mouvement set credit = 100.0001 where numcpte = '706'"},
          "L'écriture 1 n'est pas équilibrée : débit 100,00, crédit 100,0001."},
-        {"unbalanced once rounded to the cent",
-         {"update mouvement set debit = 0.005 where numcpte = '512'", "update mouvement set credit = 0.0025 where numcpte = '706'",
-          "insert into mouvement values (1, '706', 0, 0.0025)"},
-         "L'écriture 1 ne s'équilibre plus une fois ses montants arrondis au centime : débit 0,01, crédit 0,00."},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.cas);

@@ -688,8 +688,8 @@ TEST_F(FinExercice, OnEmptyBooksTheActionsStillWriteWhatTheyAlwaysWrite)
 // Every charges account gets its closing movement, one without movements a movement of 0;
 // the amounts are rounded to the ten-thousandth, the tie to the even digit, and account 12
 // takes their exact sum; a second closing writes only zeros. The year's entry, balanced to
-// the ten-thousandth, no longer balances once rounded to the cent: its audit file cannot be
-// written, so the reopening deletes nothing.
+// the ten-thousandth, is written to the cent in the archived audit file with the cent its
+// rounding lost on the line the rounding moved most, so that it balances there too.
 TEST_F(FinExercice, ClosingClearsEveryAccountOfItsTypeToTheTenThousandth)
 {
     ecrire({"insert into compte values ('12', 'Résultat de l''exercice', 2)",
@@ -709,15 +709,14 @@ TEST_F(FinExercice, ClosingClearsEveryAccountOfItsTypeToTheTenThousandth)
                            "4|Regroupement charges|12|0|0", "4|Regroupement charges|601|0|0",
                            "4|Regroupement charges|606|0|0", "4|Regroupement charges|607|0|0",
                            "5|Regroupement produits|12|0|0", "5|Regroupement produits|706|0|0"}));
-    const QStringList avant = livres();
     dialogs.shown.clear();
     clic(reouverture);
-    EXPECT_EQ(dialogs.shown, QStringList({"confirm: " + questionReouverture,
-                                          "error: " + archiveRefusee + "Le FEC n'a pas été écrit :\n- L'écriture 1 ne "
-                                          "s'équilibre plus une fois ses montants arrondis au centime : débit 0,12, "
-                                          "crédit 0,13."}));
-    EXPECT_EQ(livres(), avant);
-    EXPECT_TRUE(archives().isEmpty());
+    ASSERT_EQ(archives().size(), 1);
+    EXPECT_EQ(dialogs.shown, QStringList({"confirm: " + questionReouverture, reouvertureFaite(archives()[0])}));
+    EXPECT_EQ(LectureFec(QDir(archives()[0]).filePath(nomFec)).lignes,
+              QStringList({ligneFec(1, "20240201", "606", "Achats", "Achats", "0,03", "0,00"),
+                           ligneFec(1, "20240201", "607", "Marchandises", "Achats", "0,10", "0,00"),
+                           ligneFec(1, "20240201", "512", "Banque", "Achats", "0,00", "0,13")}));
 }
 
 // A desk that loses its power in the middle of the work: the helper runs the action on
