@@ -237,11 +237,13 @@ int yearEndChild(const QString& books)
     A_compta = ui::DataModule::create<TA_compta>(nullptr);
     F_ecriture = ui::Form::create<TF_ecriture>(nullptr);
     dialogs.answer({true, true});
-    // The reopening asks what to archive the year under, as a user would answer it.
+    // The closing asks its date, the reopening what to archive the year under, as a user
+    // would answer them.
     QTimer archive;
     QObject::connect(&archive, &QTimer::timeout, [] {
         if (auto* demande = qobject_cast<TF_exportFec*>(QApplication::activeModalWidget())) {
-            demande->ed_siren->setText(QStringLiteral("123456782"));
+            if (demande->ed_siren)
+                demande->ed_siren->setText(QStringLiteral("123456782"));
             demande->ed_dateCloture->setText(QStringLiteral("31/12/2023"));
             demande->bc_ok->click();
         }

@@ -17,7 +17,8 @@ public:
 
     static QString racine();
     // Writes the archive of the books of livres, as they stand, into a new folder named
-    // after the closing date and the moment, and gives that folder. Throws data::Error,
-    // in French, when the archive cannot be written whole; nothing of it is left then.
+    // after the closing date and the moment, and gives that folder. The audit file is
+    // named after the SIREN, or without one when siren is empty. Throws data::Error, in
+    // French, when the archive cannot be written whole; nothing of it is left then.
     static QString ecrire(data::Connection& livres, const QString& siren, const QDate& cloture);
 };

@@ -8,6 +8,7 @@
 #include "Cu_compte.h"
 #include "Cu_ecriture.h"
 #include "Cu_mouvement.h"
+#include "ExerciceComptable.h"
 #include "ExportFec.h"
 #include "Fu_exportFec.h"
 #include "Fu_menu.h"
@@ -91,9 +92,9 @@ std::vector<std::pair<QString, Money>> soldesHorsPlan()
 // sign of its balance, and account 12 taking the exact total on the other side, so that
 // the entry balances. Gives the entry's number.
 int regrouper(TC_ecriture& ecriture, TC_compte& compte, TC_mouvement& mouvement, const QString& libelle, int type,
-              Cote coteCompte)
+              Cote coteCompte, const QDate& cloture)
 {
-    const int numEcr = ecriture.ajouterEcriture(libelle, QDate::currentDate());
+    const int numEcr = ecriture.ajouterEcriture(libelle, cloture);
     compte.filtrer(QStringLiteral("typeCpte=%1").arg(type));
     Money total;
     pourChaqueSolde(compte, [&](const QString& numCpte, Money solde) {
@@ -113,6 +114,16 @@ bool accepte(const QString& question, const QString& annulation)
     if (dialogs.confirm(question))
         return true;
     dialogs.message(annulation);
+    return false;
+}
+
+// The dialog of the closing date, answered; unless the user clicks "OK" in it, says the
+// work was cancelled.
+bool repondu(TF_exportFec& demande, const QString& annulation)
+{
+    if (demande.exec() == QDialog::Accepted)
+        return true;
+    ui::Dialogs::current().message(annulation);
     return false;
 }
 
@@ -157,12 +168,20 @@ void TA_compta::bilan()
 
 void TA_compta::regroupement()
 {
-    if (!accepte(QStringLiteral("Le regroupement est irréversible, continuer ?"), QStringLiteral("Regroupement annulé")))
+    const QString annulation = QStringLiteral("Regroupement annulé");
+    if (!accepte(QStringLiteral("Le regroupement est irréversible, continuer ?"), annulation))
         return;
+    // The closing entries are dated the closing date, in the year they close.
+    TF_exportFec demande(TF_exportFec::Usage::Regroupement, *db, F_menu);
+    if (!repondu(demande, annulation))
+        return;
+    const QDate cloture = demande.dateCloture();
     data::Transaction transaction(*db, finExercice);
-    travailler(*this, [this](TC_ecriture& ecriture, TC_compte& compte, TC_mouvement& mouvement) {
-        const int charges = regrouper(ecriture, compte, mouvement, Regroupements::libelleCharges, 3, Cote::Credit);
-        const int produits = regrouper(ecriture, compte, mouvement, Regroupements::libelleProduits, 4, Cote::Debit);
+    travailler(*this, [&](TC_ecriture& ecriture, TC_compte& compte, TC_mouvement& mouvement) {
+        const int charges =
+            regrouper(ecriture, compte, mouvement, Regroupements::libelleCharges, 3, Cote::Credit, cloture);
+        const int produits =
+            regrouper(ecriture, compte, mouvement, Regroupements::libelleProduits, 4, Cote::Debit, cloture);
         // Marked as closing entries, for the audit file to leave them out.
         Regroupements::noter(*db, charges);
         Regroupements::noter(*db, produits);
@@ -176,23 +195,23 @@ void TA_compta::reouverture()
     if (!accepte(QStringLiteral("La réouverture est irréversible, continuer ?"), annulation))
         return;
     // The year is archived before anything of it is deleted: without its archive, it stays.
-    TF_exportFec archive(TF_exportFec::Usage::Archive, F_menu);
-    if (archive.exec() != QDialog::Accepted) {
-        ui::Dialogs::current().message(annulation);
+    TF_exportFec archive(TF_exportFec::Usage::Archive, *db, F_menu);
+    if (!repondu(archive, annulation))
         return;
-    }
+    const QDate cloture = archive.dateCloture();
     data::Transaction transaction(*db, finExercice);
     // The archive holds the year exactly as the reopening carries and deletes it.
     QString dossier;
     try {
-        dossier = ArchiveExercice::ecrire(*db, archive.siren(), archive.dateCloture());
+        dossier = ArchiveExercice::ecrire(*db, archive.siren(), cloture);
     } catch (const data::Error& e) {
         throw data::Error(QStringLiteral("La réouverture n'a rien supprimé : l'archive de l'exercice n'a pu être écrite.\n")
                           + e.message());
     }
     try {
-        travailler(*this, [this](TC_ecriture& ecriture, TC_compte& compte, TC_mouvement& mouvement) {
-            const int numEcr = ecriture.ajouterEcriture(QStringLiteral("Réouverture des comptes"), QDate::currentDate());
+        travailler(*this, [&](TC_ecriture& ecriture, TC_compte& compte, TC_mouvement& mouvement) {
+            // The new year begins the day after the closing.
+            const int numEcr = ecriture.ajouterEcriture(ExerciceComptable::libelleReouverture, cloture.addDays(1));
             // Each balance carried on its own side; a zero balance carries nothing.
             const auto reporter = [&](const QString& numCpte, Money solde) {
                 if (solde < Money())
@@ -228,7 +247,7 @@ void TA_compta::reouverture()
 
 void TA_compta::exporterFec()
 {
-    TF_exportFec demande(TF_exportFec::Usage::Export, F_menu);
+    TF_exportFec demande(TF_exportFec::Usage::Export, *db, F_menu);
     if (demande.exec() != QDialog::Accepted)
         return;
     ui::Dialogs& dialogs = ui::Dialogs::current();

@@ -23,7 +23,8 @@ public:
     static void verifierSiren(const QString& siren);
     // The SIREN's nine digits, without the spaces typed between them.
     static QString chiffresSiren(const QString& siren);
-    // "<SIREN>FEC<AAAAMMJJ>.txt", the name the law gives the file.
+    // "<SIREN>FEC<AAAAMMJJ>.txt", the name the law gives the file; "FEC<AAAAMMJJ>.txt"
+    // for books whose owner has no SIREN.
     static QString nomFichier(const QString& siren, const QDate& cloture);
 
     struct Contenu {

@@ -1,11 +1,13 @@
 #include "Fu_exportFec.h"
 
+#include "ExerciceComptable.h"
 #include "ExportFec.h"
 
 #include "data/Error.h"
 #include "data/FrenchFormat.h"
 #include "data/Messages.h"
 #include "ui/Controls.h"
+#include "ui/Dialogs.h"
 #include "ui/ErrorGuard.h"
 #include "ui/Form.h"
 
@@ -28,41 +30,47 @@ QLineEdit* edit(QWidget* parent, const char* name, const QString& text, int left
 
 } // namespace
 
-TF_exportFec::TF_exportFec(Usage usage, QWidget* parent) : QDialog(parent)
+TF_exportFec::TF_exportFec(Usage usage, data::Connection& livres, QWidget* parent) : QDialog(parent), livres_(livres)
 {
-    const bool avecDossier = usage == Usage::Export;
     setObjectName(QStringLiteral("F_exportFec"));
-    setWindowTitle(avecDossier ? QStringLiteral("Exporter le FEC") : QStringLiteral("Archive de l'exercice"));
+    switch (usage) {
+    case Usage::Export: setWindowTitle(QStringLiteral("Exporter le FEC")); break;
+    case Usage::Archive: setWindowTitle(QStringLiteral("Archive de l'exercice")); break;
+    case Usage::Regroupement: setWindowTitle(QStringLiteral("Ecritures de regroupement")); break;
+    }
     setFont(ui::Form::classicFont());
     setModal(true);
 
-    Label1 = ui::placedLabel(this, "Label1", QStringLiteral("SIREN"), 16, 20);
-    Label2 = ui::placedLabel(this, "Label2", QStringLiteral("Date de clôture"), 16, 52);
-    ed_siren = edit(this, "ed_siren", QString(), 112, 16, 97);
-    // Most years close on 31 December, and the file is asked for once the year is over.
-    const QDate cloture(QDate::currentDate().year() - 1, 12, 31);
-    ed_dateCloture = edit(this, "ed_dateCloture", data::FrenchFormat::formatDate(cloture), 112, 48, 97);
-    int bas = 80;
-    if (avecDossier) {
-        Label3 = ui::placedLabel(this, "Label3", QStringLiteral("Dossier"), 16, 84);
-        ed_dossier = edit(this, "ed_dossier", QDir::homePath(), 112, 80, 177);
-        bc_parcourir = ui::placedButton(this, "bc_parcourir", QStringLiteral("…"), 296, 78, 25);
+    int haut = 16;
+    if (usage != Usage::Regroupement) {
+        Label1 = ui::placedLabel(this, "Label1", QStringLiteral("SIREN"), 16, haut + 4);
+        ed_siren = edit(this, "ed_siren", QString(), 112, haut, 97);
+        haut += 32;
+    }
+    Label2 = ui::placedLabel(this, "Label2", QStringLiteral("Date de clôture"), 16, haut + 4);
+    ed_dateCloture = edit(this, "ed_dateCloture", data::FrenchFormat::formatDate(ExerciceComptable::clotureProposee(livres)),
+                          112, haut, 97);
+    haut += 32;
+    if (usage == Usage::Export) {
+        Label3 = ui::placedLabel(this, "Label3", QStringLiteral("Dossier"), 16, haut + 4);
+        ed_dossier = edit(this, "ed_dossier", QDir::homePath(), 112, haut, 177);
+        bc_parcourir = ui::placedButton(this, "bc_parcourir", QStringLiteral("…"), 296, haut - 2, 25);
         bc_parcourir->setToolTip(QStringLiteral("Choisir le dossier"));
         connect(bc_parcourir, &QPushButton::clicked, this, [this] { ui::ErrorGuard::run([this] { bc_parcourirClick(); }); });
-        bas = 112;
+        haut += 32;
     }
-    bc_ok = ui::placedButton(this, "bc_ok", QStringLiteral("OK"), 80, bas + 8, 75);
-    bc_annuler = ui::placedButton(this, "bc_annuler", QStringLiteral("Annuler"), 176, bas + 8, 75);
+    bc_ok = ui::placedButton(this, "bc_ok", QStringLiteral("OK"), 80, haut + 8, 75);
+    bc_annuler = ui::placedButton(this, "bc_annuler", QStringLiteral("Annuler"), 176, haut + 8, 75);
     bc_ok->setDefault(true);
     connect(bc_ok, &QPushButton::clicked, this, [this] { ui::ErrorGuard::run([this] { bc_okClick(); }); });
     connect(bc_annuler, &QPushButton::clicked, this, &QDialog::reject);
-    setFixedSize(337, bas + 45);
-    ed_siren->setFocus();
+    setFixedSize(337, haut + 45);
+    (ed_siren ? ed_siren : ed_dateCloture)->setFocus();
 }
 
 QString TF_exportFec::siren() const
 {
-    return ExportFec::chiffresSiren(ed_siren->text());
+    return ed_siren ? ExportFec::chiffresSiren(ed_siren->text()) : QString();
 }
 
 QDate TF_exportFec::dateCloture() const
@@ -77,12 +85,17 @@ QString TF_exportFec::dossier() const
 
 void TF_exportFec::bc_okClick()
 {
-    ExportFec::verifierSiren(ed_siren->text());
+    // An association may have no SIREN; one typed must be one.
+    if (!siren().isEmpty())
+        ExportFec::verifierSiren(ed_siren->text());
     if (!dateCloture().isValid())
         throw data::Error(QStringLiteral("La date de clôture « %1 » n'est pas une date (jj/mm/aaaa attendu).")
                               .arg(data::msg::excerpt(ed_dateCloture->text())));
     if (ed_dossier && !QFileInfo(dossier()).isDir())
         throw data::Error(QStringLiteral("Le dossier « %1 » n'existe pas.").arg(data::msg::excerpt(dossier())));
+    const QString question = ExerciceComptable::avertissement(livres_, dateCloture());
+    if (!question.isEmpty() && !ui::Dialogs::current().confirm(question))
+        return;
     accept();
 }
 

@@ -1,7 +1,8 @@
 // A desk of the accounting program on the books of the alias "IBCompta". Given a number
 // n, it types n entries into the entry window: draws a number for each entry, posts it,
 // then posts its movements, two or three balanced lines, through the window's own
-// datasets. Given "regroupement", it runs the year-end grouping, answering "OK". Ends
+// datasets. Given "regroupement", it runs the year-end grouping, answering "OK" and
+// taking the closing date offered. Ends
 // with exit code 0 when all went through, else 1 after the messages the desk was shown.
 // Given "sansArret" and a file, it posts whole entries without a pause until that file exists.
 
@@ -9,6 +10,7 @@
 #include "Cu_ecriture.h"
 #include "Cu_mouvement.h"
 #include "Fu_ecriture.h"
+#include "Fu_exportFec.h"
 
 #include "data/Dataset.h"
 #include "data/Error.h"
@@ -19,6 +21,8 @@
 #include <QApplication>
 #include <QDate>
 #include <QFileInfo>
+#include <QPushButton>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -88,6 +92,11 @@ int main(int argc, char** argv)
         return 1;
     }
     if (arguments[1] == QStringLiteral("regroupement")) {
+        // The closing date asked is the one offered.
+        QTimer::singleShot(0, [] {
+            if (auto* demande = qobject_cast<TF_exportFec*>(QApplication::activeModalWidget()))
+                demande->bc_ok->click();
+        });
         try {
             A_compta->regroupement();
         } catch (const data::Error& e) {

@@ -63,6 +63,8 @@ TEST(ExportFecSiren, OnlyNineDigitsEndingWithTheirCheckDigitAreASiren)
     }
     EXPECT_EQ(ExportFec::nomFichier(QStringLiteral("123 456 782"), QDate(2024, 12, 31)),
               QStringLiteral("123456782FEC20241231.txt"));
+    // Books whose owner has no SIREN, an association's.
+    EXPECT_EQ(ExportFec::nomFichier(QString(), QDate(2024, 12, 31)), QStringLiteral("FEC20241231.txt"));
 }
 
 // Amounts with a decimal comma, two decimals and no thousands separator, rounded as the

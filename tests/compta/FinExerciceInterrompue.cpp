@@ -1,7 +1,7 @@
 // A desk that loses its power during the year-end work: runs one action of the
 // accounting program ("bilan", "regroupement" or "reouverture") on the books of the
-// alias "IBCompta", clicking its button on the menu, answering "OK" and giving the
-// archive of the reopening a SIREN and a closing date, and is killed right after the
+// alias "IBCompta", clicking its button on the menu, answering "OK", giving the closing
+// its date and the archive of the reopening a SIREN and a closing date, and is killed right after the
 // given step of its work (see FaultyEngine). Ends with exit code 3 if the work never
 // reached that step.
 
@@ -51,16 +51,17 @@ int main(int argc, char** argv)
     F_menu = ui::Form::create<TF_menu>(nullptr);
     R_bilan = ui::Form::create<TR_bilan>(nullptr);
 
-    // The balance sheet's preview is closed as soon as it shows; the archive's dialog is
-    // answered.
+    // The balance sheet's preview is closed as soon as it shows; the dialog of the closing
+    // date is answered.
     QTimer fermeApercu;
     QObject::connect(&fermeApercu, &QTimer::timeout, [] {
         if (auto* apercu = qobject_cast<report::PreviewDialog*>(QApplication::activeModalWidget()))
             apercu->reject();
-        if (auto* archive = qobject_cast<TF_exportFec*>(QApplication::activeModalWidget())) {
-            archive->ed_siren->setText(QStringLiteral("123456782"));
-            archive->ed_dateCloture->setText(QStringLiteral("31/12/2024"));
-            archive->bc_ok->click();
+        if (auto* demande = qobject_cast<TF_exportFec*>(QApplication::activeModalWidget())) {
+            if (demande->ed_siren)
+                demande->ed_siren->setText(QStringLiteral("123456782"));
+            demande->ed_dateCloture->setText(QStringLiteral("31/12/2024"));
+            demande->bc_ok->click();
         }
     });
     fermeApercu.start(10);

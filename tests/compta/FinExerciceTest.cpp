@@ -62,10 +62,8 @@ namespace {
 const QString questionRegroupement = QStringLiteral("Le regroupement est irréversible, continuer ?");
 const QString questionReouverture = QStringLiteral("La réouverture est irréversible, continuer ?");
 
-QString aujourdhui() { return QDate::currentDate().toString(Qt::ISODate); }
-
-// What the user types into the dialog of the audit file, whether it asks for an export or
-// for the archive of the reopening.
+// What the user types into the dialog of the closing date and the audit file, whether it
+// asks for the closing entries' date, an export or the archive of the reopening.
 const QString siren = QStringLiteral("123456782");
 const QString cloture = QStringLiteral("31/12/2024");
 const QString nomFec = QStringLiteral("123456782FEC20241231.txt");
@@ -312,18 +310,32 @@ protected:
         return page;
     }
 
-    // Answers the dialog of the audit file as the user does, with the SIREN and the closing
-    // date typed in, and for an export the folder; the test may answer otherwise.
-    std::function<void(TF_exportFec&)> repondre = [this](TF_exportFec& demande) {
-        QTest::keyClicks(demande.ed_siren, siren);
-        demande.ed_dateCloture->selectAll();
-        QTest::keyClicks(demande.ed_dateCloture, cloture);
+    // Answers the dialog of the closing date and the audit file as the user does, with the
+    // SIREN and the closing date typed in, and for an export the folder; the test may
+    // answer otherwise.
+    std::function<void(TF_exportFec&)> repondre = [this](TF_exportFec& demande) { remplir(demande, siren, cloture); };
+
+    // Types into the dialog what it asks, the SIREN (an empty one erasing what it holds)
+    // and the closing date (an empty one keeping the date offered), with the export's
+    // folder, then clicks "OK".
+    void remplir(TF_exportFec& demande, const QString& sirenTape, const QString& date)
+    {
+        if (demande.ed_siren) {
+            demande.ed_siren->selectAll();
+            QTest::keyClicks(demande.ed_siren, sirenTape);
+            if (sirenTape.isEmpty())
+                QTest::keyClick(demande.ed_siren, Qt::Key_Delete);
+        }
+        if (!date.isEmpty()) {
+            demande.ed_dateCloture->selectAll();
+            QTest::keyClicks(demande.ed_dateCloture, date);
+        }
         if (demande.ed_dossier) {
             demande.ed_dossier->selectAll();
             QTest::keyClicks(demande.ed_dossier, exports.path());
         }
         QTest::mouseClick(demande.bc_ok, Qt::LeftButton);
-    };
+    }
 
     // "Fichier", "Exporter le FEC…" on the menu, answered as repondre does; the file written.
     QString exporter()
@@ -403,14 +415,15 @@ TEST_F(ExempleFinExercice, RegroupementClearsChargesAndProductsIntoAccount12)
     EXPECT_TRUE(clic(regroupement).isEmpty());
     EXPECT_EQ(dialogs.shown, QStringList{"confirm: " + questionRegroupement});
     EXPECT_EQ(journal(), journalExemple + regroupementExemple);
+    // Dated the closing date, in the year they close.
     EXPECT_EQ(books.rows("select numecr, dateecr from ecriture where numecr > 4"),
-              QStringList({"5|" + aujourdhui(), "6|" + aujourdhui()}));
+              QStringList({"5|2024-12-31", "6|2024-12-31"}));
     // The writes in their order: each entry, its accounts' movements, then account 12; at
     // the end, the two entries marked as closing entries.
-    EXPECT_EQ(engine->steps(), QStringList({"insert ECRITURE (5, " + aujourdhui() + ", Regroupement charges)",
+    EXPECT_EQ(engine->steps(), QStringList({"insert ECRITURE (5, 2024-12-31, Regroupement charges)",
                                             "insert MOUVEMENT (5, 606, 0, 250)", "insert MOUVEMENT (5, 609, 0, -20)",
                                             "insert MOUVEMENT (5, 12, 230, 0)",
-                                            "insert ECRITURE (6, " + aujourdhui() + ", Regroupement produits)",
+                                            "insert ECRITURE (6, 2024-12-31, Regroupement produits)",
                                             "insert MOUVEMENT (6, 706, 900, 0)", "insert MOUVEMENT (6, 12, 0, 900)",
                                             "insert REGROUPEMENT (5)", "insert REGROUPEMENT (6)", "commit"}));
     // Charges and products now stand at zero; account 12 holds the result on its credit side.
@@ -460,10 +473,11 @@ TEST_F(ExempleFinExercice, ReouvertureAfterTheClosingCarriesTheBalancesAndPurges
                                           reouvertureFaite(archives()[0])}));
     EXPECT_EQ(journal(), QStringList({"Réouverture des comptes|101|0|1000", "Réouverture des comptes|12|0|670",
                                       "Réouverture des comptes|512|1670|0"}));
-    EXPECT_EQ(books.rows("select numecr, dateecr from ecriture"), QStringList{"7|" + aujourdhui()});
+    // The new year's entry is dated its first day, the day after the closing.
+    EXPECT_EQ(books.rows("select numecr, dateecr from ecriture"), QStringList{"7|2025-01-01"});
     // The archive first, then the writes; the closing entries' marks go with them.
     EXPECT_TRUE(books.rows("select numecr from regroupement").isEmpty());
-    EXPECT_EQ(engine->steps(), QStringList({"backup", "insert ECRITURE (7, " + aujourdhui() + ", Réouverture des comptes)",
+    EXPECT_EQ(engine->steps(), QStringList({"backup", "insert ECRITURE (7, 2025-01-01, Réouverture des comptes)",
                                             "insert MOUVEMENT (7, 101, 0, 1000)", "insert MOUVEMENT (7, 12, 0, 670)",
                                             "insert MOUVEMENT (7, 512, 1670, 0)", "delete MOUVEMENT (7)",
                                             "insert TOTALCOMPTE ()", "delete TOTALPURGE ()", "delete ECRITURE (7)",
@@ -577,10 +591,14 @@ TEST_F(ExempleFinExercice, TheAuditFileLeavesTheClosingOutAndTheNextYearsStartsW
 
     clic(reouverture);
     dialogs.shown.clear();
+    // Under the past year's closing date, the new year's file is told to hold nothing of
+    // that year.
     exporter();
-    EXPECT_EQ(dialogs.shown, QStringList({"confirm: Le fichier " + fec + " existe déjà : le remplacer ?",
+    EXPECT_EQ(dialogs.shown, QStringList({"confirm: Aucune écriture n'est datée du 31/12/2024 ou avant : l'exercice qui "
+                                          "se clôt ce jour-là n'en compte aucune. Continuer ?",
+                                          "confirm: Le fichier " + fec + " existe déjà : le remplacer ?",
                                           "message: FEC écrit dans " + fec + " : 1 écriture, 3 lignes."}));
-    const QString jour = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    const QString jour = QStringLiteral("20250101");
     const QString libelle = QStringLiteral("Réouverture des comptes");
     EXPECT_EQ(LectureFec(fec).lignes,
               QStringList({ligneFec(7, jour, "512", "Banque", libelle, "1670,00", "0,00"),
@@ -646,6 +664,152 @@ TEST_F(ExempleFinExercice, AnArchiveThatCannotBeWrittenLeavesTheBooksWhole)
     }
 }
 
+namespace {
+
+// What the user types into the dialog of the closing date before clicking "OK", as
+// remplir types it.
+struct Saisie {
+    QString siren;
+    QString date;
+};
+
+// The dialog as one of the three actions asks it, and what the user does in it.
+struct CasDialogue {
+    const char* cas;
+    Action action;  // bilan stands for "Fichier", "Exporter le FEC…"
+    std::vector<Saisie> saisies;
+    std::vector<bool> reponses;  // to the confirmations, the action's own first
+    bool annuler;                // "Annuler" clicked at the end
+    QStringList dit;             // what the program shows, the action's own confirmation first
+    QStringList fait;            // the files written, or the closing entries' dates
+};
+
+const QString apresLe3004 =
+    QStringLiteral("confirm: 2 écritures sont datées après le 30/04/2024, date de clôture (la première, l'écriture 3, du "
+                   "20/05/2024) : elles compteront dans l'exercice qui se clôt. Continuer ?");
+
+} // namespace
+
+// The dialog offers the end of the year the books hold, whatever year it is now, and takes
+// no SIREN for books without one, naming the audit file without it; a SIREN typed must be
+// one. A closing date that leaves entries after it, or none before it, is told and asked:
+// "OK" takes it, "Annuler" leaves it to be typed again.
+TEST_F(ExempleFinExercice, TheClosingDateOfferedAndTypedAndTheSirenThatMayBeLeftOut)
+{
+    const Action exporterFec{"export", nullptr, {}, {}};
+    // What the action says once done, of the file or the archive it wrote.
+    const QString ecrit = QStringLiteral("message: FEC écrit dans %1 : 4 écritures, 8 lignes.");
+    const QString faite = reouvertureFaite(QStringLiteral("%1"));
+    const QString sirenFaux =
+        QStringLiteral("error: Le SIREN 123456789 n'est pas valide : son dernier chiffre n'est pas sa clé de contrôle.");
+    const CasDialogue cas[] = {
+        {"the date offered, an export", exporterFec, {{siren, {}}}, {}, false, {ecrit},
+         {"123456782FEC20241231.txt"}},
+        {"no SIREN, an export", exporterFec, {{{}, {}}}, {}, false, {ecrit}, {"FEC20241231.txt"}},
+        {"no SIREN, an archive", reouverture, {{{}, {}}}, {}, false, {"confirm: " + questionReouverture, faite},
+         {"exercice-20241231|FEC20241231.txt|sauvegarde.fbk"}},
+        {"spaces for a SIREN", exporterFec, {{"   ", {}}}, {}, false, {ecrit}, {"FEC20241231.txt"}},
+        {"a wrong SIREN, then none", exporterFec, {{"123456789", {}}, {{}, {}}}, {}, false,
+         {sirenFaux, ecrit}, {"FEC20241231.txt"}},
+        {"a wrong SIREN, then cancelled", reouverture, {{"123456789", {}}}, {}, true,
+         {"confirm: " + questionReouverture, sirenFaux, "message: Réouverture annulée"}, {}},
+        {"entries after the date, taken", exporterFec, {{siren, "30/04/2024"}}, {true}, false,
+         {apresLe3004, ecrit}, {"123456782FEC20240430.txt"}},
+        {"entries after the date, typed again", exporterFec, {{siren, "30/04/2024"}, {siren, "30/06/2024"}}, {false}, false,
+         {apresLe3004, ecrit}, {"123456782FEC20240630.txt"}},
+        {"one entry after the date", exporterFec, {{siren, "31/05/2024"}}, {true}, false,
+         {"confirm: Une écriture est datée après le 31/05/2024, date de clôture (l'écriture 4, du 30/06/2024) : elle "
+          "comptera dans l'exercice qui se clôt. Continuer ?",
+          ecrit},
+         {"123456782FEC20240531.txt"}},
+        {"no entry on or before the date", reouverture, {{siren, "31/12/2023"}}, {true, true}, false,
+         {"confirm: " + questionReouverture,
+          "confirm: Aucune écriture n'est datée du 31/12/2023 ou avant : l'exercice qui se clôt ce jour-là n'en compte "
+          "aucune. Continuer ?",
+          faite},
+         {"exercice-20231231|123456782FEC20231231.txt|sauvegarde.fbk"}},
+        {"entries after the date of the archive, cancelled", reouverture, {{siren, "30/04/2024"}}, {true, false}, true,
+         {"confirm: " + questionReouverture, apresLe3004, "message: Réouverture annulée"}, {}},
+        {"the closing entries' date typed", regroupement, {{{}, "30/06/2024"}}, {}, false,
+         {"confirm: " + questionRegroupement}, {"2024-06-30", "2024-06-30"}},
+        {"the closing entries' date offered", regroupement, {{{}, {}}}, {}, false, {"confirm: " + questionRegroupement},
+         {"2024-12-31", "2024-12-31"}},
+        {"the closing entries' date before entries, cancelled", regroupement, {{{}, "30/04/2024"}}, {true, false}, true,
+         {"confirm: " + questionRegroupement, apresLe3004, "message: Regroupement annulé"}, {}},
+        {"an impossible date, then the right one", regroupement, {{{}, "31/02/2024"}, {{}, "31/12/2024"}}, {}, false,
+         {"confirm: " + questionRegroupement,
+          "error: La date de clôture « 31/02/2024 » n'est pas une date (jj/mm/aaaa attendu)."},
+         {"2024-12-31", "2024-12-31"}},
+    };
+    for (const CasDialogue& c : cas) {
+        SCOPED_TRACE(c.cas);
+        remettreExemple();
+        QDir(ArchiveExercice::racine()).removeRecursively();
+        for (const QString& f : QDir(exports.path()).entryList(QDir::Files))
+            QFile::remove(QDir(exports.path()).filePath(f));
+        dialogs.shown.clear();
+        for (const bool r : c.reponses)
+            dialogs.answer({r});
+        bool resteOuvert = false;
+        repondre = [&](TF_exportFec& demande) {
+            EXPECT_EQ(demande.ed_dateCloture->text(), "31/12/2024");
+            EXPECT_EQ(demande.ed_siren == nullptr, c.action.bouton == regroupement.bouton);
+            for (const Saisie& saisie : c.saisies)
+                remplir(demande, saisie.siren, saisie.date);
+            resteOuvert = demande.isVisible();
+            if (c.annuler)
+                QTest::mouseClick(demande.bc_annuler, Qt::LeftButton);
+        };
+        if (c.action.bouton)
+            clic(c.action);
+        else
+            exporter();
+        EXPECT_EQ(resteOuvert, c.annuler);
+
+        QStringList fait;
+        QString ou;
+        if (c.action.bouton == regroupement.bouton) {
+            fait = books.rows("select e.dateecr from ecriture e join regroupement r on r.numecr = e.numecr order by e.numecr");
+        } else if (c.action.bouton) {
+            for (const QString& dossier : archives()) {
+                ou = dossier;
+                fait << (QStringList{QDir(dossier).dirName().section(u'-', 0, 1)}
+                         + QDir(dossier).entryList(QDir::Files, QDir::Name))
+                            .join(u'|');
+            }
+        } else {
+            fait = QDir(exports.path()).entryList(QDir::Files);
+            if (!fait.isEmpty())
+                ou = QDir(exports.path()).filePath(fait[0]);
+        }
+        EXPECT_EQ(fait, c.fait);
+        QStringList attendu = c.dit;
+        for (QString& texte : attendu)
+            if (texte.contains("%1"))
+                texte = texte.arg(ou);
+        EXPECT_EQ(dialogs.shown, attendu);
+    }
+}
+
+// A year that closes on the 30th of June: the date typed for the closing entries is the
+// one offered to the reopening, which dates the new year's entry the 1st of July; from
+// there the books are offered the 30th of June of the next year.
+TEST_F(ExempleFinExercice, AYearClosedOnTheThirtiethOfJuneIsOfferedThatDateEachTime)
+{
+    QStringList offertes;
+    repondre = [&](TF_exportFec& demande) {
+        offertes << demande.ed_dateCloture->text();
+        // The closing entries' date typed, the other dates offered taken.
+        remplir(demande, siren, demande.ed_siren ? QString() : QStringLiteral("30/06/2024"));
+    };
+    clic(regroupement);
+    clic(reouverture);
+    EXPECT_EQ(books.rows("select dateecr, libelleecr from ecriture"), QStringList{"2024-07-01|Réouverture des comptes"});
+    exporter();
+    EXPECT_EQ(offertes, QStringList({"31/12/2024", "30/06/2024", "30/06/2025"}));
+    EXPECT_TRUE(QFile::exists(QDir(exports.path()).filePath("123456782FEC20250630.txt")));
+}
+
 // Books closed before the program marked its closing entries get their marks the first
 // time the program needs them; an entry the user labelled alike, on other accounts, is
 // no closing entry and stays in the audit file.
@@ -680,8 +844,11 @@ TEST_F(FinExercice, OnEmptyBooksTheActionsStillWriteWhatTheyAlwaysWrite)
     clic(reouverture);
     EXPECT_EQ(journal(), QStringList{"Réouverture des comptes|null|null|null"});
     ASSERT_EQ(archives().size(), 1);
-    EXPECT_EQ(dialogs.shown, QStringList({"confirm: " + questionRegroupement, "confirm: " + questionReouverture,
-                                          reouvertureFaite(archives()[0])}));
+    // Each closing date is told to close a year without entries.
+    const QString sansEcriture = QStringLiteral("confirm: Aucune écriture n'est datée du 31/12/2024 ou avant : "
+                                                "l'exercice qui se clôt ce jour-là n'en compte aucune. Continuer ?");
+    EXPECT_EQ(dialogs.shown, QStringList({"confirm: " + questionRegroupement, sansEcriture, "confirm: " + questionReouverture,
+                                          sansEcriture, reouvertureFaite(archives()[0])}));
     EXPECT_EQ(LectureFec(QDir(archives()[0]).filePath(nomFec)).lignes, QStringList());
 }
 

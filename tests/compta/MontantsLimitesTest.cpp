@@ -1,6 +1,7 @@
 #include "Au_compta.h"
 #include "Cu_compte.h"
 #include "Cu_mouvement.h"
+#include "Fu_exportFec.h"
 #include "Money.h"
 
 #include "data/AliasSettings.h"
@@ -12,6 +13,11 @@
 #include "support/EnvironmentGuard.h"
 #include "support/TestDatabase.h"
 #include "ui/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -200,6 +206,11 @@ TEST(ClotureMontantsLimites, TheClosingOfBooksOfLargeAmountsLeavesNoResidue)
     auto* A_compta = ui::DataModule::create<TA_compta>(nullptr);
     ASSERT_FALSE(A_compta->creationFailed());
     dialogs.answer({true});
+    // The closing date asked is the one offered.
+    QTimer::singleShot(0, [] {
+        if (auto* demande = qobject_cast<TF_exportFec*>(QApplication::activeModalWidget()))
+            QTest::mouseClick(demande->bc_ok, Qt::LeftButton);
+    });
     A_compta->regroupement();
     A_compta->free();
     EXPECT_EQ(dialogs.shown, QStringList({QStringLiteral("confirm: Le regroupement est irréversible, continuer ?")}));
