@@ -269,7 +269,7 @@ int archiveChild(const QString& books)
     data::Connection connection;
     openBooks(connection, books);
     const auto start = Clock::now();
-    ArchiveExercice::ecrire(connection, QStringLiteral("123456782"), QDate(2023, 12, 31));
+    ArchiveExercice::ecrire(connection, QStringLiteral("123456782"), QDate(2023, 12, 31), ArchiveExercice::SansFec::Refuser);
     std::printf("%.4f\n", seconds(start));
     return 0;
 }

@@ -5,12 +5,15 @@
 #include "data/AliasSettings.h"
 #include "data/Connection.h"
 #include "data/Error.h"
+#include "data/FrenchFormat.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 
 const QString ArchiveExercice::nomSauvegarde = QStringLiteral("sauvegarde.fbk");
+const QString ArchiveExercice::nomProblemes = QStringLiteral("problemes-FEC.txt");
 
 namespace {
 
@@ -32,6 +35,13 @@ QString nouveauDossier(const QString& racine, const QString& nom)
     return archives.filePath(libre);
 }
 
+void ecrireTexte(const QString& chemin, const QString& texte)
+{
+    QSaveFile fichier(chemin);
+    if (!fichier.open(QIODevice::WriteOnly) || fichier.write(texte.toUtf8()) < 0 || !fichier.commit())
+        throw data::Error(QStringLiteral("Le fichier %1 n'a pu être écrit : %2").arg(chemin, fichier.errorString()));
+}
+
 } // namespace
 
 QString ArchiveExercice::racine()
@@ -39,22 +49,37 @@ QString ArchiveExercice::racine()
     return data::AliasSettings::dataFolder() + QStringLiteral("/archives");
 }
 
-QString ArchiveExercice::ecrire(data::Connection& livres, const QString& siren, const QDate& cloture)
+ArchiveExercice::Archive ArchiveExercice::ecrire(data::Connection& livres, const QString& siren, const QDate& cloture,
+                                                 SansFec sansFec)
 {
     const QString archives = racine();
     if (!QDir().mkpath(archives))
         throw data::Error(QStringLiteral("Le dossier des archives %1 n'a pu être créé.").arg(archives));
     reserverAuProprietaire(archives);
-    const QString dossier = nouveauDossier(
+    Archive archive;
+    archive.dossier = nouveauDossier(
         archives, QStringLiteral("exercice-%1-archive-%2")
                       .arg(cloture.toString(QStringLiteral("yyyyMMdd")),
                            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+    QDir dossier(archive.dossier);
     try {
-        ExportFec::ecrire(livres, QDir(dossier).filePath(ExportFec::nomFichier(siren, cloture)));
-        livres.backup(QDir(dossier).filePath(nomSauvegarde));
+        archive.fec = ExportFec::essayer(livres, dossier.filePath(ExportFec::nomFichier(siren, cloture)));
+        if (!archive.fec.problemes.isEmpty()) {
+            if (sansFec == SansFec::Refuser) {
+                dossier.removeRecursively();
+                archive.dossier.clear();
+                return archive;
+            }
+            ecrireTexte(dossier.filePath(nomProblemes),
+                        QStringLiteral("Le FEC de l'exercice clos le %1 n'a pas été écrit : les livres tiennent ce qu'il ne "
+                                       "peut décrire. La sauvegarde %2 garde les livres tels qu'ils étaient.\n%3\n")
+                            .arg(data::FrenchFormat::formatDate(cloture), nomSauvegarde,
+                                 ExportFec::liste(archive.fec, int(archive.fec.problemes.size()))));
+        }
+        livres.backup(dossier.filePath(nomSauvegarde));
     } catch (...) {
-        QDir(dossier).removeRecursively();
+        dossier.removeRecursively();
         throw;
     }
-    return dossier;
+    return archive;
 }

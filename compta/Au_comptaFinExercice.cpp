@@ -33,7 +33,18 @@
 
 namespace {
 
-const QString compteResultat = QStringLiteral("12");
+const QString numCompteResultat = QStringLiteral("12");
+const QString questionCompteResultat =
+    QStringLiteral("Le compte 12, qui reçoit le résultat, n'est pas au plan de comptes : aucun état ne montrerait le "
+                   "résultat. Le créer (« Résultat de l'exercice », Passif) et continuer ?");
+const QString questionSansFec =
+    QStringLiteral("Le FEC de l'exercice ne peut être écrit :\n%1\nRouvrir quand même ? L'archive gardera la sauvegarde "
+                   "des livres et cette liste, sans le FEC.");
+const QString reouvertureFaite =
+    QStringLiteral("Réouverture faite. L'exercice clos est archivé dans %1 : son FEC et une sauvegarde des livres.");
+const QString reouvertureFaiteSansFec = QStringLiteral(
+    "Réouverture faite. L'exercice clos est archivé dans %1 : une sauvegarde des livres, et dans %2 ce que son FEC ne "
+    "pouvait décrire.");
 
 // A controller of the action's own, owned by the module and freed when the action ends,
 // on an error too.
@@ -103,7 +114,7 @@ int regrouper(TC_ecriture& ecriture, TC_compte& compte, TC_mouvement& mouvement,
         total += montant;
         ecrireMouvement(mouvement, numEcr, numCpte, montant, coteCompte);
     });
-    ecrireMouvement(mouvement, numEcr, compteResultat, total, coteCompte == Cote::Credit ? Cote::Debit : Cote::Credit);
+    ecrireMouvement(mouvement, numEcr, numCompteResultat, total, coteCompte == Cote::Credit ? Cote::Debit : Cote::Credit);
     return numEcr;
 }
 
@@ -145,6 +156,67 @@ void travailler(TA_compta& module, const std::function<void(TC_ecriture&, TC_com
     travail(*ecriture, *compte, *mouvement);
 }
 
+// The result's account must be in the chart for the balances, and so the reports, to
+// show it.
+bool auPlan(data::Connection& livres, const QString& numCpte)
+{
+    return livres.execute(QStringLiteral("select count(*) from compte where numcpte = ?"), {numCpte})[0].toInt() > 0;
+}
+
+// The reopening in one transaction: the archive first, then the new year's entry, dated
+// the day after the closing, and the purge of the year. Gives the archive; without a
+// folder, and with nothing written, when the books hold what the audit file cannot say
+// and sansFec refuses to archive them so.
+ArchiveExercice::Archive rouvrir(TA_compta& module, const QString& siren, const QDate& cloture,
+                                 ArchiveExercice::SansFec sansFec)
+{
+    data::Connection& db = *module.db;
+    data::Transaction transaction(db, finExercice);
+    // The archive holds the year exactly as the reopening carries and deletes it.
+    ArchiveExercice::Archive archive;
+    try {
+        archive = ArchiveExercice::ecrire(db, siren, cloture, sansFec);
+    } catch (const data::Error& e) {
+        throw data::Error(QStringLiteral("La réouverture n'a rien supprimé : l'archive de l'exercice n'a pu être écrite.\n")
+                          + e.message());
+    }
+    if (archive.dossier.isEmpty())
+        return archive;
+    try {
+        travailler(module, [&](TC_ecriture& ecriture, TC_compte& compte, TC_mouvement& mouvement) {
+            // The new year begins the day after the closing.
+            const int numEcr = ecriture.ajouterEcriture(ExerciceComptable::libelleReouverture, cloture.addDays(1));
+            // Each balance carried on its own side; a zero balance carries nothing.
+            const auto reporter = [&](const QString& numCpte, Money solde) {
+                if (solde < Money())
+                    ecrireMouvement(mouvement, numEcr, numCpte, -solde, Cote::Debit);
+                else if (solde > Money())
+                    ecrireMouvement(mouvement, numEcr, numCpte, solde, Cote::Credit);
+            };
+            // Balances on accounts missing from the chart are carried as
+            // well: the purge that follows would otherwise lose them.
+            const auto horsPlan = soldesHorsPlan();
+            pourChaqueSolde(compte, reporter);
+            for (const auto& [numCpte, solde] : horsPlan)
+                reporter(numCpte, solde);
+            TotauxComptes::purger(db, [&] { mouvement.supprimerAnterieurs(numEcr); });
+            ecriture.supprimerAnterieurs(numEcr);
+        });
+        transaction.commit();
+    } catch (...) {
+        // The year stays in the books: no archive says it was closed.
+        QDir(archive.dossier).removeRecursively();
+        throw;
+    }
+    // The year's rows of totals are folded, and the deleted rows cleared away by reading
+    // each table through once, here, where the user waits for the year-end work, rather
+    // than at the next balance or window.
+    TotauxComptes::tasser(db);
+    for (const char* table : {"mouvement", "ecriture", "totalcompte"})
+        db.execute(QStringLiteral("select count(*) from %1").arg(QLatin1String(table)));
+    return archive;
+}
+
 } // namespace
 
 void TA_compta::bilan()
@@ -175,8 +247,15 @@ void TA_compta::regroupement()
     TF_exportFec demande(TF_exportFec::Usage::Regroupement, *db, F_menu);
     if (!repondu(demande, annulation))
         return;
+    const bool creerCompteResultat = !auPlan(*db, numCompteResultat);
+    if (creerCompteResultat && !accepte(questionCompteResultat, annulation))
+        return;
     const QDate cloture = demande.dateCloture();
     data::Transaction transaction(*db, finExercice);
+    if (creerCompteResultat)
+        db->execute(QStringLiteral("insert into compte select ?, ?, 2 from rdb$database "
+                                   "where not exists (select 1 from compte where numcpte = ?)"),
+                    {numCompteResultat, QStringLiteral("Résultat de l'exercice"), numCompteResultat});
     travailler(*this, [&](TC_ecriture& ecriture, TC_compte& compte, TC_mouvement& mouvement) {
         const int charges =
             regrouper(ecriture, compte, mouvement, Regroupements::libelleCharges, 3, Cote::Credit, cloture);
@@ -195,54 +274,22 @@ void TA_compta::reouverture()
     if (!accepte(QStringLiteral("La réouverture est irréversible, continuer ?"), annulation))
         return;
     // The year is archived before anything of it is deleted: without its archive, it stays.
-    TF_exportFec archive(TF_exportFec::Usage::Archive, *db, F_menu);
-    if (!repondu(archive, annulation))
+    TF_exportFec demande(TF_exportFec::Usage::Archive, *db, F_menu);
+    if (!repondu(demande, annulation))
         return;
-    const QDate cloture = archive.dateCloture();
-    data::Transaction transaction(*db, finExercice);
-    // The archive holds the year exactly as the reopening carries and deletes it.
-    QString dossier;
-    try {
-        dossier = ArchiveExercice::ecrire(*db, archive.siren(), cloture);
-    } catch (const data::Error& e) {
-        throw data::Error(QStringLiteral("La réouverture n'a rien supprimé : l'archive de l'exercice n'a pu être écrite.\n")
-                          + e.message());
+    ArchiveExercice::Archive archive =
+        rouvrir(*this, demande.siren(), demande.dateCloture(), ArchiveExercice::SansFec::Refuser);
+    // Books the audit file cannot describe are reopened once the user has read what it
+    // cannot say, without holding the other desks off meanwhile: the archive then keeps
+    // the backup, which holds them whole, and that list beside it.
+    if (archive.dossier.isEmpty()) {
+        if (!accepte(questionSansFec.arg(ExportFec::liste(archive.fec)), annulation))
+            return;
+        archive = rouvrir(*this, demande.siren(), demande.dateCloture(), ArchiveExercice::SansFec::Archiver);
     }
-    try {
-        travailler(*this, [&](TC_ecriture& ecriture, TC_compte& compte, TC_mouvement& mouvement) {
-            // The new year begins the day after the closing.
-            const int numEcr = ecriture.ajouterEcriture(ExerciceComptable::libelleReouverture, cloture.addDays(1));
-            // Each balance carried on its own side; a zero balance carries nothing.
-            const auto reporter = [&](const QString& numCpte, Money solde) {
-                if (solde < Money())
-                    ecrireMouvement(mouvement, numEcr, numCpte, -solde, Cote::Debit);
-                else if (solde > Money())
-                    ecrireMouvement(mouvement, numEcr, numCpte, solde, Cote::Credit);
-            };
-            // Balances on accounts missing from the chart are carried as
-            // well: the purge that follows would otherwise lose them.
-            const auto horsPlan = soldesHorsPlan();
-            pourChaqueSolde(compte, reporter);
-            for (const auto& [numCpte, solde] : horsPlan)
-                reporter(numCpte, solde);
-            TotauxComptes::purger(*db, [&] { mouvement.supprimerAnterieurs(numEcr); });
-            ecriture.supprimerAnterieurs(numEcr);
-        });
-        transaction.commit();
-    } catch (...) {
-        // The year stays in the books: no archive says it was closed.
-        QDir(dossier).removeRecursively();
-        throw;
-    }
-    // The year's rows of totals are folded, and the deleted rows cleared away by reading
-    // each table through once, here, where the user waits for the year-end work, rather
-    // than at the next balance or window.
-    TotauxComptes::tasser(*db);
-    for (const char* table : {"mouvement", "ecriture", "totalcompte"})
-        db->execute(QStringLiteral("select count(*) from %1").arg(QLatin1String(table)));
-    ui::Dialogs::current().message(
-        QStringLiteral("Réouverture faite. L'exercice clos est archivé dans %1 : son FEC et une sauvegarde des livres.")
-            .arg(dossier));
+    ui::Dialogs::current().message(archive.fec.problemes.isEmpty()
+                                       ? reouvertureFaite.arg(archive.dossier)
+                                       : reouvertureFaiteSansFec.arg(archive.dossier, ArchiveExercice::nomProblemes));
 }
 
 void TA_compta::exporterFec()

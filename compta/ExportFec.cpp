@@ -40,8 +40,8 @@ const QString mouvements = QStringLiteral(
     "where not exists (select 1 from regroupement r where r.numecr = e.numecr) "
     "order by e.numecr, m.credit, m.numcpte, m.debit");
 
-// Beyond these, the message only counts the other problems.
-constexpr int problemesMontres = 20;
+// Beyond these, nothing keeps the other problems but their count.
+constexpr int problemesGardes = 1000;
 
 // What a text holds that a field of the file cannot hold; empty when nothing.
 QString defautDeTexte(const QString& texte)
@@ -168,9 +168,6 @@ public:
         return contenu_;
     }
 
-    QStringList problemes;
-    int autresProblemes = 0;
-
 private:
     struct Ligne {
         QString compteNum;
@@ -181,10 +178,9 @@ private:
 
     void probleme(const QString& texte)
     {
-        if (problemes.size() < problemesMontres)
-            problemes << texte;
-        else
-            ++autresProblemes;
+        if (contenu_.problemes.size() < problemesGardes)
+            contenu_.problemes << texte;
+        ++contenu_.nombreProblemes;
     }
 
     void commencerEcriture(int numEcr, const QVariant& date, const QVariant& libelle)
@@ -246,7 +242,7 @@ private:
         if (debit != credit)
             probleme(QStringLiteral("L'écriture %1 n'est pas équilibrée : débit %2, crédit %3.")
                          .arg(numEcr_).arg(montantExact(debit), montantExact(credit)));
-        if (problemes.isEmpty())
+        if (contenu_.problemes.isEmpty())
             ecrire();
         lignes_.clear();
     }
@@ -320,7 +316,7 @@ QString ExportFec::nomFichier(const QString& siren, const QDate& cloture)
     return chiffresSiren(siren) + QStringLiteral("FEC") + dateFec(cloture) + QStringLiteral(".txt");
 }
 
-ExportFec::Contenu ExportFec::ecrire(data::Connection& livres, const QString& chemin)
+ExportFec::Contenu ExportFec::essayer(data::Connection& livres, const QString& chemin)
 {
     QSaveFile fichier(chemin);
     const auto nonEcrit = [&] {
@@ -332,13 +328,24 @@ ExportFec::Contenu ExportFec::ecrire(data::Connection& livres, const QString& ch
     Lecture lecture(fichier);
     livres.forEachRow(mouvements, {}, [&](const std::vector<QVariant>& ligne) { lecture.mouvement(ligne); });
     const Contenu contenu = lecture.terminer();
-    if (!lecture.problemes.isEmpty()) {
-        QString texte = QStringLiteral("Le FEC n'a pas été écrit :\n- ") + lecture.problemes.join(QStringLiteral("\n- "));
-        if (lecture.autresProblemes > 0)
-            texte += QStringLiteral("\n… et %1 autres problèmes.").arg(lecture.autresProblemes);
-        throw data::Error(texte);
-    }
-    if (!fichier.commit())
+    if (contenu.problemes.isEmpty() && !fichier.commit())
         throw nonEcrit();
     return contenu;
+}
+
+ExportFec::Contenu ExportFec::ecrire(data::Connection& livres, const QString& chemin)
+{
+    const Contenu contenu = essayer(livres, chemin);
+    if (!contenu.problemes.isEmpty())
+        throw data::Error(QStringLiteral("Le FEC n'a pas été écrit :\n") + liste(contenu));
+    return contenu;
+}
+
+QString ExportFec::liste(const Contenu& contenu, int montres)
+{
+    const QStringList vus = contenu.problemes.mid(0, montres);
+    QString texte = QStringLiteral("- ") + vus.join(QStringLiteral("\n- "));
+    if (contenu.nombreProblemes > vus.size())
+        texte += QStringLiteral("\n… et %1 autres problèmes.").arg(contenu.nombreProblemes - vus.size());
+    return texte;
 }

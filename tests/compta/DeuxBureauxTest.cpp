@@ -60,8 +60,8 @@ protected:
         livres.setDatabaseName(QStringLiteral("lecture"));
         livres.setParams({url, server.user(), server.password()});
         livres.create(testsupport::TestDatabase::sourceText(QStringLiteral("compta/schema.sql")));
-        for (const char* compte : {"('411', 'Clients', 1)", "('445', 'TVA', 2)", "('512', 'Banque', 1)",
-                                   "('606', 'Achats', 3)", "('706', 'Prestations', 4)"})
+        for (const char* compte : {"('12', 'Résultat de l''exercice', 2)", "('411', 'Clients', 1)", "('445', 'TVA', 2)",
+                                   "('512', 'Banque', 1)", "('606', 'Achats', 3)", "('706', 'Prestations', 4)"})
             livres.execute(QStringLiteral("insert into compte values %1").arg(QLatin1String(compte)));
         data::AliasSettings::write(QStringLiteral("IBCompta"), {url, server.user(), server.password()});
     }

@@ -51,6 +51,7 @@
 #include <memory>
 #include <set>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 using testsupport::FaultyEngine;
@@ -61,12 +62,19 @@ namespace {
 
 const QString questionRegroupement = QStringLiteral("Le regroupement est irréversible, continuer ?");
 const QString questionReouverture = QStringLiteral("La réouverture est irréversible, continuer ?");
+const QString questionCompte12 = QStringLiteral("Le compte 12, qui reçoit le résultat, n'est pas au plan de comptes : "
+                                                "aucun état ne montrerait le résultat. Le créer (« Résultat de "
+                                                "l'exercice », Passif) et continuer ?");
 
 // What the user types into the dialog of the closing date and the audit file, whether it
 // asks for the closing entries' date, an export or the archive of the reopening.
 const QString siren = QStringLiteral("123456782");
 const QString cloture = QStringLiteral("31/12/2024");
 const QString nomFec = QStringLiteral("123456782FEC20241231.txt");
+
+// The reopening's question when the audit file cannot describe the books, with its list.
+const QString questionSansFec = QStringLiteral("Le FEC de l'exercice ne peut être écrit :\n%1\nRouvrir quand même ? "
+                                               "L'archive gardera la sauvegarde des livres et cette liste, sans le FEC.");
 
 const QString archiveRefusee =
     QStringLiteral("La réouverture n'a rien supprimé : l'archive de l'exercice n'a pu être écrite.\n");
@@ -86,6 +94,12 @@ QString ligneFec(int numEcr, const QString& date, const QString& compte, const Q
     return QStringList({"JG", "Journal général", numero, date, compte, intitule, "", "", numero, date, libelle, debit,
                         credit, "", "", date, "", ""})
         .join(u'|');
+}
+
+// The balances the reopening entry carries, "account|debit|credit", as journal() reads them.
+QStringList reports(const QStringList& journal)
+{
+    return journal.filter(QRegularExpression(QStringLiteral("^Réouverture des comptes\\|")));
 }
 
 // A page's texts line by line, top to bottom, each line's texts left to right.
@@ -347,6 +361,25 @@ protected:
         });
         F_menu->mn_exporterFec->trigger();
         return QDir(exports.path()).filePath(nomFec);
+    }
+
+    // The books an archive's backup restores, as gbak restores them into new books.
+    struct Restauration {
+        QTemporaryDir dossier;
+        data::Connection livres;
+    };
+    static std::unique_ptr<Restauration> restaurer(const QString& sauvegarde)
+    {
+        auto r = std::make_unique<Restauration>();
+        const QString restauree = r->dossier.filePath(QStringLiteral("restauree.fdb"));
+        const QString erreur = testsupport::gbakRestore(sauvegarde, restauree);
+        EXPECT_EQ(erreur, QString());
+        if (!erreur.isEmpty())
+            return r;
+        r->livres.setDatabaseName(QStringLiteral("restauree"));
+        r->livres.setParams({restauree, QStringLiteral("SYSDBA"), QString()});
+        r->livres.open();
+        return r;
     }
 
     // The archives the reopenings wrote.
@@ -619,25 +652,22 @@ TEST_F(ExempleFinExercice, ReouvertureArchivesTheYearAsItStoodBeforeThePurge)
     EXPECT_EQ(archive.entryList(QDir::Files, QDir::Name), QStringList({nomFec, ArchiveExercice::nomSauvegarde}));
     EXPECT_EQ(LectureFec(archive.filePath(nomFec)).lignes, fecExemple);
 
-    QTemporaryDir restauration;
-    const QString restauree = restauration.filePath(QStringLiteral("restauree.fdb"));
-    ASSERT_EQ(testsupport::gbakRestore(archive.filePath(ArchiveExercice::nomSauvegarde), restauree), QString());
-    data::Connection lue;
-    lue.setDatabaseName(QStringLiteral("restauree"));
-    lue.setParams({restauree, QStringLiteral("SYSDBA"), QString()});
-    lue.open();
+    const auto restauree = restaurer(archive.filePath(ArchiveExercice::nomSauvegarde));
+    ASSERT_TRUE(restauree->livres.isOpen());
+    data::Connection& lue = restauree->livres;
     EXPECT_EQ(journalDe(lue), journalExemple + regroupementExemple);
     EXPECT_EQ(testsupport::rowsOf(lue, "select numecr from regroupement order by numecr"), QStringList({"5", "6"}));
 }
 
 // When the archive cannot be written whole, the reopening says why and deletes nothing;
-// no half archive is left.
+// no half archive is left. Books the audit file cannot describe are told with what is
+// wrong, and the user who answers "Annuler" leaves them whole too.
 TEST_F(ExempleFinExercice, AnArchiveThatCannotBeWrittenLeavesTheBooksWhole)
 {
     const struct {
         const char* cas;
         std::function<void()> preparer;
-        QString raison;
+        QStringList dit;  // after the confirmation of the reopening
     } cas[] = {
         {"the archives' folder cannot be made",
          [] {
@@ -645,9 +675,13 @@ TEST_F(ExempleFinExercice, AnArchiveThatCannotBeWrittenLeavesTheBooksWhole)
              QFile occupe(ArchiveExercice::racine());
              occupe.open(QIODevice::WriteOnly);
          },
-         "Le dossier des archives " + ArchiveExercice::racine() + " n'a pu être créé."},
-        {"an entry without a date", [this] { ecrire({"update ecriture set dateecr = null where numecr = 3"}); },
-         "Le FEC n'a pas été écrit :\n- L'écriture 3 n'a pas de date."},
+         {"error: " + archiveRefusee + "Le dossier des archives " + ArchiveExercice::racine() + " n'a pu être créé."}},
+        {"an entry without a date, the reopening cancelled",
+         [this] {
+             ecrire({"update ecriture set dateecr = null where numecr = 3"});
+             dialogs.answer({true, false});
+         },
+         {"confirm: " + questionSansFec.arg("- L'écriture 3 n'a pas de date."), "message: Réouverture annulée"}},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.cas);
@@ -656,7 +690,7 @@ TEST_F(ExempleFinExercice, AnArchiveThatCannotBeWrittenLeavesTheBooksWhole)
         dialogs.shown.clear();
         engine->watch();
         clic(reouverture);
-        EXPECT_EQ(dialogs.shown, QStringList({"confirm: " + questionReouverture, "error: " + archiveRefusee + c.raison}));
+        EXPECT_EQ(dialogs.shown, QStringList{"confirm: " + questionReouverture} + c.dit);
         EXPECT_TRUE(engine->steps().isEmpty()) << engine->steps().join('\n').toStdString();
         EXPECT_EQ(livres(), avantReouverture);
         EXPECT_TRUE(archives().isEmpty());
@@ -791,6 +825,199 @@ TEST_F(ExempleFinExercice, TheClosingDateOfferedAndTypedAndTheSirenThatMayBeLeft
     }
 }
 
+// Books the audit file cannot describe (an entry without a label, an account outside the
+// chart) are told with the list of what is wrong; the user who reopens them anyway gets an
+// archive of the backup, written before anything is deleted, and of that list beside it. A
+// backup that fails then deletes nothing.
+TEST_F(ExempleFinExercice, BooksTheAuditFileCannotDescribeAreReopenedAnywayWithTheirBackupAndTheList)
+{
+    ecrire({"update ecriture set libelleecr = null where numecr = 2", "insert into ecriture values (9, '2024-08-01', 'Prêt')",
+            "insert into mouvement values (9, '512', 5, 0)", "insert into mouvement values (9, '708', 0, 5)"});
+    const QStringList avantReouverture = livres();
+    const QStringList journalAvant = journal();
+    const QString liste = QStringLiteral("- L'écriture 2 n'a pas de libellé.\n- Le compte 708 (écriture 9) n'est pas au "
+                                         "plan de comptes : le FEC demande son intitulé.");
+    const QStringList demande = {"confirm: " + questionReouverture, "confirm: " + questionSansFec.arg(liste)};
+
+    engine->failAt(1);
+    clic(reouverture);
+    EXPECT_EQ(dialogs.shown, demande + QStringList{"error: " + archiveRefusee + FaultyEngine::failure});
+    EXPECT_EQ(livres(), avantReouverture);
+    EXPECT_TRUE(archives().isEmpty());
+
+    dialogs.shown.clear();
+    engine->watch();
+    clic(reouverture);
+    ASSERT_EQ(archives().size(), 1);
+    const QDir archive(archives()[0]);
+    EXPECT_EQ(dialogs.shown, demande + QStringList{"message: Réouverture faite. L'exercice clos est archivé dans "
+                                                   + archive.path() + " : une sauvegarde des livres, et dans "
+                                                   + ArchiveExercice::nomProblemes + " ce que son FEC ne pouvait décrire."});
+    EXPECT_EQ(engine->steps().value(0), "backup");
+    EXPECT_EQ(archive.entryList(QDir::Files, QDir::Name), QStringList({ArchiveExercice::nomProblemes, ArchiveExercice::nomSauvegarde}));
+    QFile problemes(archive.filePath(ArchiveExercice::nomProblemes));
+    ASSERT_TRUE(problemes.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(problemes.readAll()),
+              "Le FEC de l'exercice clos le 31/12/2024 n'a pas été écrit : les livres tiennent ce qu'il ne peut décrire. "
+              "La sauvegarde sauvegarde.fbk garde les livres tels qu'ils étaient.\n" + liste + "\n");
+    EXPECT_EQ(reports(journal()), QStringList({"Réouverture des comptes|101|0|1000", "Réouverture des comptes|512|1675|0",
+                                               "Réouverture des comptes|606|250|0", "Réouverture des comptes|609|0|20",
+                                               "Réouverture des comptes|706|0|900", "Réouverture des comptes|708|0|5"}));
+
+    const auto restauree = restaurer(archive.filePath(ArchiveExercice::nomSauvegarde));
+    ASSERT_TRUE(restauree->livres.isOpen());
+    data::Connection& lue = restauree->livres;
+    EXPECT_EQ(journalDe(lue), journalAvant);
+}
+
+// Two year-ends one after the other, on books whose chart holds account 12 or lacks it
+// (the closing then offers to make it), kept by a business with its SIREN or by an
+// association without one, with amounts below the cent and a reversal: each year's
+// closing date is offered from the books, "Vérifier l'écriture" and the audit file agree
+// on the entry of half cents, and each archive holds the year's audit file, read back.
+TEST_F(FinExercice, TwoYearEndsInARowWithOrWithoutAccount12)
+{
+    struct Cas {
+        const char* cas;
+        bool compte12;
+        QString siren;
+    };
+    for (const Cas& c : {Cas{"account 12 in the chart, a SIREN", true, siren}, Cas{"no account 12, no SIREN", false, {}}}) {
+        SCOPED_TRACE(c.cas);
+        // The example's year, its purchases made of two half cents.
+        remettreExemple();
+        ecrire({"delete from regroupement", "insert into compte values ('6063', 'Fournitures d''entretien', 3)",
+                "insert into compte values ('627', 'Services bancaires', 3)", "delete from mouvement where numecr = 3",
+                "insert into mouvement values (3, '606', 0.005, 0)", "insert into mouvement values (3, '6063', 0.005, 0)",
+                "insert into mouvement values (3, '512', 0, 0.01)"});
+        if (!c.compte12)
+            ecrire({"delete from compte where numcpte = '12'"});
+        QDir(ArchiveExercice::racine()).removeRecursively();
+        dialogs.shown.clear();
+        demarrer();
+        F_ecriture = ui::Form::create<TF_ecriture>(nullptr);
+        QString offerte;
+        repondre = [&](TF_exportFec& demande) {
+            offerte = demande.ed_dateCloture->text();
+            remplir(demande, c.siren, {});
+        };
+        const QString fecDe = c.siren + QStringLiteral("FEC%1.txt");
+        // One year-end through the menu, the date offered taken each time; gives the archive.
+        const auto finDAnnee = [&](const QString& cloture) {
+            dialogs.shown.clear();
+            offerte.clear();
+            clic(regroupement);
+            EXPECT_EQ(offerte, cloture);
+            const QStringList dejaLa = archives();
+            offerte.clear();
+            clic(reouverture);
+            EXPECT_EQ(offerte, cloture);
+            QStringList archive = archives();
+            for (const QString& dossier : dejaLa)
+                archive.removeAll(dossier);
+            EXPECT_EQ(archive.size(), 1);
+            return QDir(archive.value(0));
+        };
+        const auto lignesDe = [&](const QDir& archive, const QString& jour) {
+            EXPECT_EQ(archive.entryList(QDir::Files, QDir::Name), QStringList({fecDe.arg(jour), ArchiveExercice::nomSauvegarde}));
+            return LectureFec(archive.filePath(fecDe.arg(jour))).lignes;
+        };
+
+        QTest::mouseClick(F_menu->bc_ecritures, Qt::LeftButton);
+        for (int i = 0; i < 2; ++i)
+            testsupport::press(F_ecriture->nv_ecriture, ui::DbNavigator::Next);
+        ASSERT_EQ(F_ecriture->dbe_libelleEcr->text(), "Achats");
+        QTest::mouseClick(F_ecriture->bc_verifier, Qt::LeftButton);
+        EXPECT_EQ(dialogs.shown, QStringList{"message: Ecriture correcte"});
+
+        const QDir premiere = finDAnnee("31/12/2024");
+        QStringList dit = {"confirm: " + questionRegroupement, "confirm: " + questionReouverture,
+                           reouvertureFaite(premiere.path())};
+        if (!c.compte12)
+            dit.insert(1, "confirm: " + questionCompte12);
+        EXPECT_EQ(dialogs.shown, dit);
+        EXPECT_TRUE(premiere.dirName().startsWith("exercice-20241231-archive-")) << premiere.dirName().toStdString();
+        EXPECT_EQ(lignesDe(premiere, "20241231"),
+                  fecExemple.mid(0, 4)
+                      + QStringList({ligneFec(3, "20240520", "606", "Achats", "Achats", "0,00", "0,00"),
+                                     ligneFec(3, "20240520", "6063", "Fournitures d'entretien", "Achats", "0,01", "0,00"),
+                                     ligneFec(3, "20240520", "512", "Banque", "Achats", "0,00", "0,01")})
+                      + fecExemple.mid(6));
+        EXPECT_EQ(books.rows("select intitulecpte, typecpte from compte where numcpte = '12'"),
+                  QStringList{"Résultat de l'exercice|2"});
+        EXPECT_EQ(books.rows("select dateecr, libelleecr from ecriture"), QStringList{"2025-01-01|Réouverture des comptes"});
+        const int n = books.scalar("select numecr from ecriture").toInt();
+        EXPECT_EQ(journal(), QStringList({"Réouverture des comptes|101|0|1000", "Réouverture des comptes|12|0|919.99",
+                                          "Réouverture des comptes|512|1919.99|0"}));
+
+        // The second year: sales, half cents again, and bank charges cancelled by a reversal.
+        for (const auto& [date, libelle, lignes] :
+             std::initializer_list<std::tuple<const char*, const char*, std::vector<const char*>>>{
+                 {"2025-02-03", "Ventes", {"'512', 1200, 0", "'706', 0, 1200"}},
+                 {"2025-04-15", "Fournitures", {"'606', 0.005, 0", "'6063', 0.005, 0", "'512', 0, 0.01"}},
+                 {"2025-05-02", "Frais bancaires", {"'627', 2.5, 0", "'512', 0, 2.5"}},
+                 {"2025-05-03", "Annulation des frais", {"'627', -2.5, 0", "'512', 0, -2.5"}}}) {
+            const int numEcr = books.scalar("select idnew from idnouvelleecr").toInt();
+            books.exec(QStringLiteral("insert into ecriture values (%1, '%2', '%3')")
+                           .arg(numEcr)
+                           .arg(QLatin1String(date), QLatin1String(libelle)));
+            for (const char* ligne : lignes)
+                books.exec(QStringLiteral("insert into mouvement values (%1, %2)").arg(numEcr).arg(QLatin1String(ligne)));
+        }
+        const QString libelle = QStringLiteral("Réouverture des comptes");
+        const QStringList secondeAnnee = {
+            ligneFec(n, "20250101", "512", "Banque", libelle, "1919,99", "0,00"),
+            ligneFec(n, "20250101", "120", "Résultat de l'exercice", libelle, "0,00", "919,99"),
+            ligneFec(n, "20250101", "101", "Capital", libelle, "0,00", "1000,00"),
+            ligneFec(n + 1, "20250203", "512", "Banque", "Ventes", "1200,00", "0,00"),
+            ligneFec(n + 1, "20250203", "706", "Ventes", "Ventes", "0,00", "1200,00"),
+            ligneFec(n + 2, "20250415", "606", "Achats", "Fournitures", "0,00", "0,00"),
+            ligneFec(n + 2, "20250415", "6063", "Fournitures d'entretien", "Fournitures", "0,01", "0,00"),
+            ligneFec(n + 2, "20250415", "512", "Banque", "Fournitures", "0,00", "0,01"),
+            ligneFec(n + 3, "20250502", "627", "Services bancaires", "Frais bancaires", "2,50", "0,00"),
+            ligneFec(n + 3, "20250502", "512", "Banque", "Frais bancaires", "0,00", "2,50"),
+            ligneFec(n + 4, "20250503", "512", "Banque", "Annulation des frais", "0,00", "-2,50"),
+            ligneFec(n + 4, "20250503", "627", "Services bancaires", "Annulation des frais", "-2,50", "0,00"),
+        };
+        // The year's audit file before its end, then its archive at its end.
+        dialogs.shown.clear();
+        const QString exporte = QDir(exports.path()).filePath(fecDe.arg("20251231"));
+        QFile::remove(exporte);
+        offerte.clear();
+        exporter();
+        EXPECT_EQ(offerte, "31/12/2025");
+        EXPECT_EQ(dialogs.shown, QStringList{"message: FEC écrit dans " + exporte + " : 5 écritures, 12 lignes."});
+        EXPECT_EQ(LectureFec(exporte).lignes, secondeAnnee);
+
+        const QDir seconde = finDAnnee("31/12/2025");
+        EXPECT_EQ(dialogs.shown, QStringList({"confirm: " + questionRegroupement, "confirm: " + questionReouverture,
+                                              reouvertureFaite(seconde.path())}));
+        EXPECT_EQ(lignesDe(seconde, "20251231"), secondeAnnee);
+        EXPECT_EQ(books.rows("select dateecr, libelleecr from ecriture"), QStringList{"2026-01-01|Réouverture des comptes"});
+        EXPECT_EQ(reports(journal()), QStringList({"Réouverture des comptes|101|0|1000", "Réouverture des comptes|12|0|2119.98",
+                                                   "Réouverture des comptes|512|3119.98|0"}));
+        EXPECT_EQ(totaux(), sommesDesMouvements());
+        F_ecriture->free();
+        F_ecriture = nullptr;
+        arreter();
+    }
+}
+
+// Without account 12 in the chart, no report would show the result the closing writes on
+// it: the closing says so, and the user who does not have it made cancels the closing.
+TEST_F(ExempleFinExercice, AClosingWithoutAccount12ThatTheUserWillNotHaveMadeWritesNothing)
+{
+    ecrire({"delete from compte where numcpte = '12'"});
+    const QStringList avantRegroupement = livres();
+    dialogs.answer({true, false});
+    engine->watch();
+    clic(regroupement);
+    EXPECT_EQ(dialogs.shown, QStringList({"confirm: " + questionRegroupement, "confirm: " + questionCompte12,
+                                          "message: Regroupement annulé"}));
+    EXPECT_TRUE(engine->steps().isEmpty()) << engine->steps().join('\n').toStdString();
+    EXPECT_EQ(livres(), avantRegroupement);
+}
+
 // A year that closes on the 30th of June: the date typed for the closing entries is the
 // one offered to the reopening, which dates the new year's entry the 1st of July; from
 // there the books are offered the 30th of June of the next year.
@@ -844,11 +1071,12 @@ TEST_F(FinExercice, OnEmptyBooksTheActionsStillWriteWhatTheyAlwaysWrite)
     clic(reouverture);
     EXPECT_EQ(journal(), QStringList{"Réouverture des comptes|null|null|null"});
     ASSERT_EQ(archives().size(), 1);
-    // Each closing date is told to close a year without entries.
+    // Each closing date is told to close a year without entries; the chart without account
+    // 12 is told too, and the account made.
     const QString sansEcriture = QStringLiteral("confirm: Aucune écriture n'est datée du 31/12/2024 ou avant : "
                                                 "l'exercice qui se clôt ce jour-là n'en compte aucune. Continuer ?");
-    EXPECT_EQ(dialogs.shown, QStringList({"confirm: " + questionRegroupement, sansEcriture, "confirm: " + questionReouverture,
-                                          sansEcriture, reouvertureFaite(archives()[0])}));
+    EXPECT_EQ(dialogs.shown, QStringList({"confirm: " + questionRegroupement, sansEcriture, "confirm: " + questionCompte12,
+                                          "confirm: " + questionReouverture, sansEcriture, reouvertureFaite(archives()[0])}));
     EXPECT_EQ(LectureFec(QDir(archives()[0]).filePath(nomFec)).lignes, QStringList());
 }
 
@@ -1005,12 +1233,6 @@ private:
     data::Connection connexion_;
     std::thread fil_;
 };
-
-// The balances the reopening entry carries, "account|debit|credit", as journal() reads them.
-QStringList reports(const QStringList& journal)
-{
-    return journal.filter(QRegularExpression(QStringLiteral("^Réouverture des comptes\\|")));
-}
 
 } // namespace
 

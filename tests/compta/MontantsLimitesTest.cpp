@@ -213,7 +213,11 @@ TEST(ClotureMontantsLimites, TheClosingOfBooksOfLargeAmountsLeavesNoResidue)
     });
     A_compta->regroupement();
     A_compta->free();
-    EXPECT_EQ(dialogs.shown, QStringList({QStringLiteral("confirm: Le regroupement est irréversible, continuer ?")}));
+    // The books hold no account 12: the closing offers to make it, and the user agrees.
+    EXPECT_EQ(dialogs.shown, QStringList({QStringLiteral("confirm: Le regroupement est irréversible, continuer ?"),
+                                          QStringLiteral("confirm: Le compte 12, qui reçoit le résultat, n'est pas au plan "
+                                                         "de comptes : aucun état ne montrerait le résultat. Le créer "
+                                                         "(« Résultat de l'exercice », Passif) et continuer ?")}));
 
     const QStringList soldes = books.rows("select numcpte, sum(credit) - sum(debit) from totalcompte "
                                           "where numcpte starting with '6' or numcpte starting with '7' or numcpte = '12' "
