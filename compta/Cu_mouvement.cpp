@@ -3,7 +3,6 @@
 #include "Cu_compte.h"
 #include "data/Connection.h"
 #include "data/Error.h"
-#include "data/FrenchFormat.h"
 #include "data/Query.h"
 #include "data/StoredProc.h"
 #include "data/Table.h"

@@ -148,8 +148,8 @@ TEST_F(Fenetres, AReversalEntryOfNegativeLinesPostsAndBalances)
         const char* champ;
         const char* montant;
         QStringList montre;  // the line's account, debit and credit once posted
-    } lignes[] = {{"Services bancaires", "dbe_debitMvt", "-2,5", {"Services bancaires", "-  2,50 F", ""}},
-                  {"Banque", "dbe_creditMvt", "-2.50", {"Banque", "", "-  2,50 F"}}};
+    } lignes[] = {{"627 — Services bancaires", "dbe_debitMvt", "-2,5", {"627 — Services bancaires", "-  2,50 F", ""}},
+                  {"512 — Banque", "dbe_creditMvt", "-2.50", {"512 — Banque", "", "-  2,50 F"}}};
     for (const auto& l : lignes) {
         SCOPED_TRACE(l.compte);
         press(F_ecriture->nv_mouvement, ui::DbNavigator::Insert);

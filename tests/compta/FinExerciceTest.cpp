@@ -483,7 +483,7 @@ TEST_F(ExempleFinExercice, TheClosingsNegativeLineIsEditedAndPostedAgainInTheEnt
     testsupport::press(F_ecriture->nv_ecriture, ui::DbNavigator::Prior);
     ASSERT_EQ(F_ecriture->dbe_libelleEcr->text(), Regroupements::libelleCharges);
     // The lines by increasing credit: the rebate's negative credit comes first.
-    ASSERT_EQ(F_ecriture->DBCtrlGrid1->panelTexts(0), QStringList({"Rabais sur achats", "", "-  20,00 F"}));
+    ASSERT_EQ(F_ecriture->DBCtrlGrid1->panelTexts(0), QStringList({"609 — Rabais sur achats", "", "-  20,00 F"}));
     dialogs.shown.clear();
     testsupport::type(F_ecriture->DBCtrlGrid1->findChildren<ui::DbEdit*>(QStringLiteral("dbe_creditMvt")).value(0),
                       QStringLiteral("-20,00"));

@@ -201,7 +201,7 @@ TEST_F(SaisieAuClavier, EnterPressesTheNavigatorsButtonAndTheCheckButton)
     key(Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), F_ecriture->bc_verifier);
     key(Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_EQ(dialogs.shown, QStringList{"message: Ecriture incorrecte"});
+    EXPECT_EQ(dialogs.shown, QStringList{"message: Ecriture incorrecte : débit 30,00 F, crédit 0,00 F : écart 30,00 F"});
 }
 
 // A line of an entry is typed without the mouse: its account found by the first letter of
