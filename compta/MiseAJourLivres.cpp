@@ -83,9 +83,9 @@ void faire(data::Connection& livres, const QString& instruction)
         } catch (const data::Error&) {
             if (objet && objetExiste(livres, *objet))
                 return;
-            if (essai == 3)
+            if (essai == 10)
                 throw;
-            QThread::msleep(200);
+            QThread::msleep(300);
         }
     }
 }
@@ -133,5 +133,15 @@ void MiseAJourLivres::appliquer(data::Connection& livres)
         return;
     for (const QString& instruction : Scripts::creations(ajouts))
         faire(livres, instruction);
-    terminer(livres);
+    // Desks starting together wait their turn for the totals: each reservation waits for
+    // the desk before it, which soon finishes, and then finds the books up to date.
+    for (int essai = 1;; ++essai) {
+        try {
+            terminer(livres);
+            return;
+        } catch (const data::Error& e) {
+            if (e.kind() != data::Error::Kind::Reserved || essai == 6)
+                throw;
+        }
+    }
 }
