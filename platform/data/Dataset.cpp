@@ -1,5 +1,6 @@
 #include "data/Dataset.h"
 
+#include "data/CalculatedFields.h"
 #include "data/Connection.h"
 #include "data/DataSource.h"
 #include "data/Error.h"
@@ -9,7 +10,6 @@
 #include "data/Transaction.h"
 #include "data/Values.h"
 
-#include <QHash>
 #include <QStringList>
 
 #include <limits>
@@ -37,19 +37,7 @@ Field::Type fieldTypeOf(Engine::ColumnType t)
     return Field::Type::String;
 }
 
-QStringList splitList(const QString& list)
-{
-    return list.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-}
-
-
 } // namespace
-
-struct Dataset::LookupIndex {
-    QString keyFields;
-    int changes = 0;  // the window's, when the index was made
-    QHash<QString, int> rowOf;
-};
 
 // The dataset's cursor, as its window of rows reads it.
 struct Dataset::Reader : RowWindow::Source {
@@ -64,7 +52,8 @@ struct Dataset::Reader : RowWindow::Source {
 };
 
 Dataset::Dataset(QObject* owner)
-    : QObject(owner), reader_(std::make_unique<Reader>(*this)), window_(std::make_unique<RowWindow>(*reader_))
+    : QObject(owner), reader_(std::make_unique<Reader>(*this)), window_(std::make_unique<RowWindow>(*reader_)),
+      calculated_(std::make_unique<CalculatedFields>(*this))
 {
 }
 
@@ -198,7 +187,7 @@ void Dataset::discard()
     bof_ = eof_ = true;
     state_ = State::Inactive;
     dropDefaultFields();
-    lookupIndex_.reset();
+    calculated_->forgetIndex();
     notify(DataEvent::ActiveChanged);
 }
 
@@ -360,49 +349,14 @@ bool Dataset::accepts(Row& row)
     calculate(row);
     if (!filtered_ || !filterExpr_)
         return true;
-    const Row* saved = calcRow_;
-    calcRow_ = &row;
     bool ok = false;
-    try {
-        ok = filterExpr_->matches([this](const QString& n) { return fieldByName(n).value(); });
-    } catch (...) {
-        calcRow_ = saved;
-        throw;
-    }
-    calcRow_ = saved;
+    calculated_->on(row, [&] { ok = filterExpr_->matches([this](const QString& n) { return fieldByName(n).value(); }); });
     return ok;
 }
 
 void Dataset::calculate(Row& row)
 {
-    const bool any = std::any_of(fields_.begin(), fields_.end(),
-                                 [](const auto& f) { return f->kind() != Field::Kind::Data; });
-    if (!any)
-        return;
-    const Row* saved = calcRow_;
-    calcRow_ = &row;
-    try {
-        for (const auto& f : fields_) {
-            if (f->kind() == Field::Kind::Calculated) {
-                row.values[size_t(f->index())] = QVariant();
-            } else if (f->kind() == Field::Kind::Lookup) {
-                QVariant result;
-                if (Dataset* source = f->lookupDataset()) {
-                    std::vector<QVariant> keys;
-                    for (const QString& k : splitList(f->keyFields()))
-                        keys.push_back(fieldByName(k).value());
-                    result = source->lookup(f->lookupKeyFields(), keys, f->lookupResultField());
-                }
-                row.values[size_t(f->index())] = result;
-            }
-        }
-        if (onCalcFields)
-            onCalcFields(*this);
-    } catch (...) {
-        calcRow_ = saved;
-        throw;
-    }
-    calcRow_ = saved;
+    calculated_->calculate(row, fields_);
 }
 
 // ---- navigation ----------------------------------------------------------------------
@@ -531,7 +485,7 @@ void Dataset::refresh()
 void Dataset::requery(bool keepPosition)
 {
     waiting_ = false;
-    lookupIndex_.reset();
+    calculated_->forgetIndex();
     if (keepPosition) {
         // The statement as it stands now, the record shown found again by its identity.
         openCursor(false);
@@ -790,7 +744,7 @@ const QVariant& Dataset::valueAt(int index) const
 {
     settle();
     static const QVariant none;
-    const Row* row = calcRow_;
+    const Row* row = calculated_->row();
     if (!row)
         row = (state_ == State::Edit || state_ == State::Insert) ? &buffer_ : currentRow();
     if (!row || index >= int(row->values.size()))
@@ -807,8 +761,8 @@ QVariant Dataset::oldValueAt(int index) const
 
 void Dataset::setValueAt(Field& field, const QVariant& value)
 {
-    if (calcRow_ && field.kind() != Field::Kind::Data) {
-        const_cast<Row*>(calcRow_)->values[size_t(field.index())] = field.converted(value);
+    if (calculated_->row() && field.kind() != Field::Kind::Data) {
+        calculated_->set(field.index(), field.converted(value));
         return;
     }
     if (state_ != State::Edit && state_ != State::Insert)
@@ -858,15 +812,7 @@ bool Dataset::readRecord(int recNo, const std::function<void()>& read)
     const int index = window_->hold(recNo - 1, RowWindow::Reach::Read);
     if (index < 0)
         return false;
-    const Row* saved = calcRow_;
-    calcRow_ = &window_->row(index);
-    try {
-        read();
-    } catch (...) {
-        calcRow_ = saved;
-        throw;
-    }
-    calcRow_ = saved;
+    calculated_->on(window_->row(index), read);
     return true;
 }
 
@@ -877,30 +823,14 @@ QVariant Dataset::lookup(const QString& keyFields, const std::vector<QVariant>& 
         return {};
     if (std::any_of(keyValues.begin(), keyValues.end(), [](const QVariant& v) { return v.isNull(); }))
         return {};
-    const QStringList names = splitList(keyFields);
-    std::vector<Field*> keys;
-    for (const QString& n : names)
+    std::vector<const Field*> keys;
+    for (const QString& n : Field::names(keyFields))
         keys.push_back(&fieldByName(n));
     const Field& result = fieldByName(resultField);
-    if (!lookupIndex_ || lookupIndex_->changes != window_->changes()
-        || lookupIndex_->keyFields.compare(keyFields, Qt::CaseInsensitive) != 0) {
-        // A dataset used for lookups holds all its rows: they are few.
-        window_->holdAll();
-        auto index = std::make_unique<LookupIndex>();
-        index->keyFields = keyFields;
-        index->changes = window_->changes();
-        for (int i = 0; i < window_->size(); ++i) {
-            std::vector<QVariant> values;
-            for (Field* k : keys)
-                values.push_back(window_->row(i).values[size_t(k->index())]);
-            index->rowOf.insert(Values::key(values), i);
-        }
-        lookupIndex_ = std::move(index);
-    }
-    const auto found = lookupIndex_->rowOf.constFind(Values::key(keyValues));
-    if (found == lookupIndex_->rowOf.constEnd())
+    const int found = calculated_->find(*window_, keyFields, keys, keyValues);
+    if (found < 0)
         return {};
-    return window_->row(*found).values[size_t(result.index())];
+    return window_->row(found).values[size_t(result.index())];
 }
 
 } // namespace data

@@ -15,6 +15,7 @@
 
 namespace data {
 
+class CalculatedFields;
 class Connection;
 class DataSource;
 class FilterExpression;
@@ -135,7 +136,6 @@ public:
     const QVariant& valueAt(int index) const;
     QVariant oldValueAt(int index) const;
     void setValueAt(Field& field, const QVariant& value);
-    bool isCalculating() const { return calcRow_ != nullptr; }
 
 protected:
     struct RowSource {
@@ -221,15 +221,13 @@ private:
     Row original_;  // the record being edited, as read
     bool modified_ = false;
     bool newInOrder_ = false;  // the record being added goes where the order puts it
-    const Row* calcRow_ = nullptr;
 
     bool oneView_ = false;
     QString filterText_;
     bool filtered_ = false;
     std::unique_ptr<FilterExpression> filterExpr_;
 
-    struct LookupIndex;
-    std::unique_ptr<LookupIndex> lookupIndex_;
+    std::unique_ptr<CalculatedFields> calculated_;
     std::vector<DataSource*> sources_;
     std::vector<QVariant> scratch_;
 };

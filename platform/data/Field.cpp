@@ -41,6 +41,11 @@ QDate checkedDate(const QDate& d, const QString& fieldLabel)
 
 } // namespace
 
+QStringList Field::names(const QString& list)
+{
+    return list.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
+
 Field::Field(Dataset& dataset, QString name, Type type, int size, Kind kind, int index)
     : dataset_(dataset), name_(std::move(name)), type_(type), size_(size), kind_(kind), index_(index)
 {

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <limits>
 
@@ -17,6 +18,10 @@ public:
     enum class Type { String, SmallInt, Integer, LargeInt, Float, Date, Time, DateTime, Boolean, Bytes };
 
     Field(Dataset& dataset, QString name, Type type, int size, Kind kind, int index);
+
+    // The names of a list of fields as the properties of tables and lookups give them,
+    // separated by ";" ("NUMERO;DATE").
+    static QStringList names(const QString& list);
 
     Dataset& dataset() const { return dataset_; }
     const QString& name() const { return name_; }

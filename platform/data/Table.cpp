@@ -14,11 +14,6 @@
 namespace data {
 namespace {
 
-QStringList names(const QString& list)
-{
-    return list.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-}
-
 bool sameValues(const std::vector<QVariant>& a, const std::vector<QVariant>& b)
 {
     if (a.size() != b.size())
@@ -84,8 +79,8 @@ QStringList Table::detailKeyFields() const
 {
     if (!masterLink_->dataSource())
         return {};
-    const QStringList master = names(masterFields_);
-    const QStringList index = names(indexFieldNames_);
+    const QStringList master = Field::names(masterFields_);
+    const QStringList index = Field::names(indexFieldNames_);
     if (index.size() < master.size())
         throw Error(msg::masterFieldsMismatch.arg(name(), masterFields_, indexFieldNames_));
     return index.mid(0, master.size());
@@ -117,7 +112,7 @@ Dataset::RowSource Table::rowSource()
     QString sql = QStringLiteral("select %1 from %2").arg(columns.join(QStringLiteral(", ")), RowWriter::quoted(info.name));
     const QStringList keys = detailKeyFields();
     if (masterLink_->dataSource()) {
-        masterValues_ = masterLink_->values(names(masterFields_));
+        masterValues_ = masterLink_->values(Field::names(masterFields_));
         QStringList terms;
         for (const QString& k : keys)
             terms << columnOf(k) + QStringLiteral(" = ?");
@@ -126,7 +121,7 @@ Dataset::RowSource Table::rowSource()
         source.noRows = masterValues_.empty();
     }
     QStringList order;
-    for (const QString& n : names(indexFieldNames_))
+    for (const QString& n : Field::names(indexFieldNames_))
         order << columnOf(n);
     if (order.isEmpty())
         for (const QString& k : info.primaryKey)
@@ -146,7 +141,7 @@ void Table::masterMoved()
 {
     if (!isActive())
         return;
-    const std::vector<QVariant> now = masterLink_->values(names(masterFields_));
+    const std::vector<QVariant> now = masterLink_->values(Field::names(masterFields_));
     if (sameValues(now, masterValues_))
         return;
     checkBrowseMode();
@@ -199,7 +194,7 @@ QString Table::identity(const Row& row) const
 QStringList Table::orderFieldNames() const
 {
     // As the rows are read: by the index fields, or else by the primary key.
-    QStringList order = names(indexFieldNames_);
+    QStringList order = Field::names(indexFieldNames_);
     if (order.isEmpty())
         order = connection().tableInfo(tableName_).primaryKey;
     for (const QString& n : order)
@@ -211,7 +206,7 @@ QStringList Table::orderFieldNames() const
 void Table::initNewRow(Row& row)
 {
     const QStringList keys = detailKeyFields();
-    const std::vector<QVariant> values = masterLink_->values(names(masterFields_));
+    const std::vector<QVariant> values = masterLink_->values(Field::names(masterFields_));
     for (qsizetype i = 0; i < keys.size() && size_t(i) < values.size(); ++i) {
         Field& f = fieldByName(keys[i]);
         row.values[size_t(f.index())] = f.converted(values[size_t(i)]);
