@@ -306,17 +306,6 @@ std::vector<QVariant> Connection::execute(const QString& sql, const std::vector<
     return row;
 }
 
-quint64 Connection::executeCounting(const QString& sql, const std::vector<QVariant>& params)
-{
-    quint64 count = 0;
-    write([&](Engine::Transaction& t) {
-        Engine::Statement& s = cachedStatement(t, SqlText::positional(sql).sql);
-        s.execute(t, params);
-        count = s.affectedRows();
-    });
-    return count;
-}
-
 void Connection::forEachRow(const QString& sql, const std::vector<QVariant>& params,
                             const std::function<void(const std::vector<QVariant>&)>& read)
 {

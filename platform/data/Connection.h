@@ -49,7 +49,6 @@ public:
     // Runs one statement with positional or named (":name") parameters given in order of
     // appearance; gives the returned row, if any. Commits at once unless a Transaction is open.
     std::vector<QVariant> execute(const QString& sql, const std::vector<QVariant>& params = {});
-    quint64 executeCounting(const QString& sql, const std::vector<QVariant>& params);
     void runScript(const QString& script);
     // Reads the rows of a query once, forward, keeping none of them behind: for work that
     // walks the whole books. Parameters as for execute.

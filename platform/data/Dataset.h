@@ -51,7 +51,6 @@ public:
     void openOnDemand();
     void close();
     bool isActive() const { return state_ != State::Inactive; }
-    void setActive(bool active) { active ? open() : close(); }
     State state() const { return state_; }
 
     void first();
