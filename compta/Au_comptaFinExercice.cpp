@@ -74,9 +74,8 @@ void pourChaqueSolde(TC_compte& compte, const std::function<void(const QString& 
 {
     data::Dataset* soldes = compte.ensembleCourant();
     for (soldes->first(); !soldes->eof(); soldes->next()) {
-        const data::Field& solde = soldes->fieldByName(QStringLiteral("Solde"));
         faire(soldes->fieldByName(QStringLiteral("NUMCPTE")).asString(),
-              solde.isNull() ? Money() : Money::fromDouble(solde.asFloat()));
+              Money::fromValue(soldes->fieldByName(QStringLiteral("Solde")).value()));
     }
 }
 
@@ -86,15 +85,16 @@ std::vector<std::pair<QString, Money>> soldesHorsPlan()
 {
     data::Query horsPlan;
     horsPlan.setDatabaseName(QStringLiteral("maBase"));
-    horsPlan.setSql({QStringLiteral("select t.numCpte, (sum(t.credit) - sum(t.debit)) / 10000e0 as solde from totalcompte t"),
+    horsPlan.setSql({QStringLiteral("select t.numCpte, sum(t.debit) / 10000e0 as sommeDebit, sum(t.credit) / 10000e0 as sommeCredit "
+                                    "from totalcompte t"),
                      QStringLiteral("where not exists (select 1 from compte c where c.numCpte = t.numCpte)"),
                      QStringLiteral("group by t.numCpte having sum(t.mouvements) > 0")});
     horsPlan.open();
     std::vector<std::pair<QString, Money>> soldes;
     for (; !horsPlan.eof(); horsPlan.next()) {
-        const data::Field& solde = horsPlan.fieldByName(QStringLiteral("SOLDE"));
         soldes.emplace_back(horsPlan.fieldByName(QStringLiteral("NUMCPTE")).asString(),
-                            solde.isNull() ? Money() : Money::fromDouble(solde.asFloat()));
+                            TC_compte::solde(Money::fromValue(horsPlan.fieldByName(QStringLiteral("SOMMEDEBIT")).value()),
+                                             Money::fromValue(horsPlan.fieldByName(QStringLiteral("SOMMECREDIT")).value())));
     }
     return soldes;
 }
@@ -228,7 +228,7 @@ void TA_compta::bilan()
     data::Transaction transaction(*db, {data::Engine::TransactionMode::Write, data::Engine::Isolation::Snapshot});
     ps_resultat->execProc();
     const data::Param& res = ps_resultat->paramByName(QStringLiteral("RES"));
-    const Money resultat = res.isNull() ? Money() : Money::fromDouble(res.asFloat());
+    const Money resultat = Money::fromValue(res.value());
     {
         auto ecriture = creer<TC_ecriture>(this);
         ecriture->ajouterIntermediaire(resultat);

@@ -81,9 +81,9 @@ void TC_compte::DataModuleCreate(QObject* sender)
     rq_soldes->openOnDemand();
 }
 
-void TC_compte::DataModuleDestroy(QObject* sender)
+Money TC_compte::solde(Money debit, Money credit)
 {
-    TC_controleur::DataModuleDestroy(sender);
+    return credit - debit;
 }
 
 void TC_compte::utiliserSoldes()
@@ -114,7 +114,7 @@ void TC_compte::rq_soldesCalcFields(data::Dataset&)
     const std::optional<Money> credit = montant(*rq_soldesSOMMECREDIT);
     std::optional<Money> solde;
     if (debit && credit)
-        solde = *credit - *debit;
+        solde = TC_compte::solde(*debit, *credit);
     ecrire(*rq_soldesSolde, solde);
 
     // A positive balance is a credit balance; neither side is ever negative.

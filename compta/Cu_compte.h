@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Cu_controleur.h"
+#include "Money.h"
 
 namespace data {
 class Field;
@@ -12,6 +13,9 @@ class TC_compte : public TC_controleur {
     Q_OBJECT
 public:
     explicit TC_compte(QObject* owner);
+
+    // An account's balance from its totals: credit less debit, positive for a credit balance.
+    static Money solde(Money debit, Money credit);
 
     data::Field* tbNUMCPTE;
     data::Field* tbINTITULECPTE;
@@ -29,7 +33,6 @@ public:
     data::Field* rq_soldesAffSolde;
 
     void DataModuleCreate(QObject* sender) override;
-    void DataModuleDestroy(QObject* sender) override;
 
     // Makes the balances current, read afresh.
     void utiliserSoldes();

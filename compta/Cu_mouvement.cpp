@@ -30,17 +30,12 @@ data::StoredProc* procedure(QObject* owner, const QString& name, const QString& 
     return p;
 }
 
-Money montantLu(const QVariant& valeur)
-{
-    return valeur.isNull() ? Money() : Money::fromDouble(valeur.toDouble());
-}
-
 // A procedure's VAL as money; an entry without movements has a null total, read as 0.
 Money total(data::StoredProc& p, int numEcr)
 {
     p.paramByName(QStringLiteral("ECR")).setValue(numEcr);
     p.execProc();
-    return montantLu(p.paramByName(QStringLiteral("VAL")).value());
+    return Money::fromValue(p.paramByName(QStringLiteral("VAL")).value());
 }
 
 // Totals, in ten-thousandths, that the movement joins: those of its account or its entry.
@@ -71,8 +66,8 @@ struct Montants {
 
 Montants montantsDe(const data::Field& debit, const data::Field& credit)
 {
-    return {{montantLu(debit.value()), montantLu(credit.value())},
-            {montantLu(debit.oldValue()), montantLu(credit.oldValue())},
+    return {{Money::fromValue(debit.value()), Money::fromValue(credit.value())},
+            {Money::fromValue(debit.oldValue()), Money::fromValue(credit.oldValue())},
             debit.dataset().state() == data::Dataset::State::Edit};
 }
 

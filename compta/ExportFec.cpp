@@ -137,11 +137,6 @@ QString dateFec(const QDate& date)
     return date.toString(QStringLiteral("yyyyMMdd"));
 }
 
-Money montantLu(const QVariant& valeur)
-{
-    return valeur.isNull() ? Money() : Money::fromDouble(valeur.toDouble());
-}
-
 // The movements read in order, turned into the file's lines one entry at a time, once the
 // entry is known to balance. Everything the file cannot say is noted; from the first
 // problem on, nothing more is written, but the reading goes on so that the user learns
@@ -158,8 +153,8 @@ public:
             commencerEcriture(numEcr, ligne[1], ligne[2]);
         }
         const QString numCpte = ligne[3].toString();
-        lignes_.push_back({compteFec(numCpte, ligne[4], ligne[5]), ligne[5].toString(), montantLu(ligne[6]),
-                           montantLu(ligne[7])});
+        lignes_.push_back({compteFec(numCpte, ligne[4], ligne[5]), ligne[5].toString(), Money::fromValue(ligne[6]),
+                           Money::fromValue(ligne[7])});
     }
 
     ExportFec::Contenu terminer()

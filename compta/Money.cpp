@@ -4,6 +4,7 @@
 #include "data/FrenchFormat.h"
 
 #include <QString>
+#include <QVariant>
 #include <cmath>
 
 namespace {
@@ -18,6 +19,11 @@ QString tropGrand(double value)
 }
 
 } // namespace
+
+Money Money::fromValue(const QVariant& value)
+{
+    return value.isNull() ? Money() : fromDouble(value.toDouble());
+}
 
 Money Money::fromDouble(double value)
 {

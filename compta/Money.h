@@ -4,6 +4,8 @@
 #include <QtGlobal>
 #include <compare>
 
+class QVariant;
+
 // An amount of money: a whole number of ten-thousandths, so that sums are exact.
 // The tables keep amounts as floats; they become money on reading, rounded to the
 // nearest ten-thousandth from their exact binary value, an exact tie going to the
@@ -18,6 +20,9 @@ public:
     // Throws data::Error, in French, for a value that is not a number or lies beyond
     // maximum() either way.
     static Money fromDouble(double value);
+    // An amount as the books give it, where a null one (the total of an account or an
+    // entry without movements) is 0; the rest as fromDouble.
+    static Money fromValue(const QVariant& value);
     // The French refusal of an amount or a total beyond maximum(); what names it, e.g.
     // "Le total au débit du compte 512".
     static QString refusHorsLimite(const QString& quoi);
