@@ -5,6 +5,8 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QRegularExpression>
+#include <QValidator>
 
 namespace ui {
 
@@ -21,14 +23,44 @@ bool changesText(const QKeyEvent& event)
     return !event.text().isEmpty() && event.text().at(0).isPrint();
 }
 
+// What a field can hold decides what may be typed: a whole number its digits, a sign and
+// the spaces between thousands; a text no more characters than its column holds, counted
+// as the column counts them, an emoji as one.
+class TypingRule : public QValidator {
+public:
+    TypingRule(bool whole, int longest, QObject* parent) : QValidator(parent), whole(whole), longest(longest) {}
+
+    State validate(QString& input, int&) const override
+    {
+        static const QRegularExpression number(
+            QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9 \\x{00A0}\\x{202F}]*")));
+        if (whole && !number.match(input).hasMatch())
+            return Invalid;
+        if (longest > 0 && input.toUcs4().size() > longest)
+            return Invalid;
+        return Acceptable;
+    }
+
+    const bool whole;
+    const int longest;
+};
+
 } // namespace
 
 DbEdit::DbEdit(QWidget* parent) : QLineEdit(parent)
 {
     link_.showField = [this] { showField(hasFocus() && link_.isEditing()); };
     link_.writeField = [this] {
-        if (data::Field* f = link_.field())
+        data::Field* f = link_.field();
+        if (!f)
+            return;
+        try {
             f->setText(text());
+        } catch (...) {
+            // The box of the refused text is shown once the control has the focus back.
+            setFocus(Qt::OtherFocusReason);
+            throw;
+        }
     };
     connect(this, &QLineEdit::textEdited, this, &DbEdit::userEdited);
     showField(false);
@@ -51,6 +83,7 @@ void DbEdit::showField(bool editingText)
         return;
     const bool editable = link_.canModify();
     QLineEdit::setReadOnly(!editable);
+    limitTyping(link_.field());
     editingTextShown_ = editingText && editable;
     QString shown;
     if (const data::Field* f = link_.field())
@@ -60,6 +93,19 @@ void DbEdit::showField(bool editingText)
     // A text wider than the control is read from its start, not from its tail.
     if (!hasFocus())
         setCursorPosition(0);
+}
+
+void DbEdit::limitTyping(const data::Field* f)
+{
+    using Type = data::Field::Type;
+    const bool data = f && f->kind() == data::Field::Kind::Data;
+    const bool whole = data && (f->type() == Type::SmallInt || f->type() == Type::Integer || f->type() == Type::LargeInt);
+    const int longest = data && f->type() == Type::String ? f->size() : 0;
+    const auto* rule = dynamic_cast<const TypingRule*>(validator());
+    if (rule && rule->whole == whole && rule->longest == longest)
+        return;
+    delete validator();
+    setValidator(whole || longest > 0 ? new TypingRule(whole, longest, this) : nullptr);
 }
 
 void DbEdit::userEdited()
@@ -95,7 +141,8 @@ void DbEdit::focusOutEvent(QFocusEvent* event)
     // box of a refused text is such a window.
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
         return;
-    writeBack();
+    if (!writeBack())
+        return;
     if (!link_.isModified())
         showField(false);
     setCursorPosition(0);

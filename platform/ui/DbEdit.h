@@ -17,7 +17,9 @@ namespace ui {
 // edit; what was typed goes into the field when the control is left, when Enter is pressed
 // and before the record is posted. Enter then goes on to the window unless the text was
 // refused. Escape drops what was typed.
-// Without the focus it shows its text from the first character.
+// Without the focus it shows its text from the first character. A whole number takes
+// digits and a sign alone, a text no more characters than its column holds; a text the
+// field refused keeps the focus in the control, where it can be put right.
 class DbEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -44,6 +46,8 @@ protected:
 private:
     // The editing text, or the display text.
     void showField(bool editingText);
+    // What may be typed, by the field's type and size.
+    void limitTyping(const data::Field* field);
     void userEdited();
     // False when the field refused the text, whose error was shown.
     bool writeBack();

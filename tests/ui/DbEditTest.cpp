@@ -7,6 +7,7 @@
 #include "ui/ScriptedDialogs.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -110,9 +111,8 @@ TEST_F(DbEditTest, RefusedTextShowsTheFieldsMessageStaysTypedAndKeepsTheRecordIn
         QString message;
     };
     const Case cases[] = {
-        {type, "1,5", "'1,5' n'est pas un nombre entier valide pour le champ 'TYPECPTE'"},
         {type, "40000", "40000 est hors des limites du champ 'TYPECPTE' (de -32768 à 32767)"},
-        {intitule, QString(51, 'x'), "Le texte du champ 'INTITULECPTE' dépasse 50 caractères"},
+        {type, "-40000", "-40000 est hors des limites du champ 'TYPECPTE' (de -32768 à 32767)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -140,6 +140,75 @@ TEST_F(DbEditTest, RefusedTextShowsTheFieldsMessageStaysTypedAndKeepsTheRecordIn
     comptes.cancel();
     EXPECT_EQ(db.rows("select numcpte, intitulecpte, typecpte from compte where numcpte = '401'"),
               QStringList{"401|Fournisseurs|2"});
+}
+
+// What the field cannot hold is not typed: a whole number takes its digits, a sign and the
+// spaces between thousands, a text no more characters than its column, an emoji counting
+// as one; a paste that would break the rule is not taken.
+TEST_F(DbEditTest, WhatTheFieldCannotHoldIsNotTyped)
+{
+    const QString emoji = QStringLiteral("\U0001F642");
+    struct Case {
+        DbEdit* edit;
+        QString typed;
+        QString shown;
+    };
+    const Case cases[] = {
+        {type, "1,5", "15"},
+        {type, "-3a", "-3"},
+        {type, "+12", "+12"},
+        {type, "4-4", "44"},
+        {type, QStringLiteral("1\u00A0000"), QStringLiteral("1\u00A0000")},
+        {intitule, QString(51, 'x'), QString(50, 'x')},
+        {numero, "40112345678", "4011234567"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        focus(c.edit);
+        c.edit->selectAll();
+        for (const QChar ch : c.typed)
+            QTest::sendKeyEvent(QTest::Click, c.edit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        EXPECT_EQ(c.edit->text(), c.shown);
+    }
+    // An emoji is one character of the column.
+    focus(intitule);
+    intitule->selectAll();
+    for (int i = 0; i < 51; ++i)
+        QTest::sendKeyEvent(QTest::Click, intitule, Qt::Key_unknown, emoji, Qt::NoModifier);
+    EXPECT_EQ(intitule->text(), emoji.repeated(50));
+
+    focus(type);
+    type->selectAll();
+    QTest::keyClicks(type, "7");
+    QApplication::clipboard()->setText(QStringLiteral("12a"));
+    QTest::keyClick(type, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(type->text(), "7");
+    comptes.cancel();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(" / ").toStdString();
+}
+
+// A text the field refused keeps the focus in its edit, left by the tab key or by a click
+// into another edit, until it is put right.
+TEST_F(DbEditTest, ARefusedTextKeepsTheFocusInItsEdit)
+{
+    focus(type);
+    type->selectAll();
+    QTest::keyClicks(type, "40000");
+    QTest::keyClick(type, Qt::Key_Tab);
+    EXPECT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), type);
+
+    intitule->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(dialogs.shown.size(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), type);
+
+    type->selectAll();
+    QTest::keyClicks(type, "4");
+    QTest::keyClick(type, Qt::Key_Tab);
+    EXPECT_EQ(dialogs.shown.size(), 2);
+    EXPECT_NE(QApplication::focusWidget(), type);
+    EXPECT_EQ(comptes.fieldByName("typeCpte").asInteger(), 4);
+    comptes.cancel();
 }
 
 TEST_F(DbEditTest, EscapeDropsWhatWasTyped)
