@@ -9,13 +9,21 @@ namespace data {
 
 qint32 Param::asInteger() const
 {
+    const qint64 n = asLargeInt();
+    if (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+        throw Error(msg::notConvertible.arg(name_, QStringLiteral("nombre entier")));
+    return qint32(n);
+}
+
+qint64 Param::asLargeInt() const
+{
     if (value_.isNull())
         return 0;
     bool ok = false;
     const qlonglong n = value_.toLongLong(&ok);
-    if (!ok || n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+    if (!ok)
         throw Error(msg::notConvertible.arg(name_, QStringLiteral("nombre entier")));
-    return qint32(n);
+    return n;
 }
 
 double Param::asFloat() const

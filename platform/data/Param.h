@@ -24,6 +24,7 @@ public:
 
     // A null value reads as 0 or as an empty text.
     qint32 asInteger() const;
+    qint64 asLargeInt() const;
     double asFloat() const;
     QString asString() const;
 

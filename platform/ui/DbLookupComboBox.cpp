@@ -10,6 +10,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
+#include <QStyle>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -110,12 +111,34 @@ void DbLookupComboBox::showField()
     }
     if (listStale_)
         loadList();
-    int shown = -1;
+    int shown = !noneEntry_.isEmpty() && !keys_.empty() && withoutKeys() ? 0 : -1;
     const std::vector<QVariant> current = currentKeys();
     for (size_t i = 0; i < keys_.size() && shown < 0; ++i)
         if (data::Values::sameKey(keys_[i], current))
             shown = int(i);
     setCurrentIndex(shown);
+    showWholeText();
+}
+
+bool DbLookupComboBox::withoutKeys() const
+{
+    const std::vector<QVariant> current = currentKeys();
+    return std::all_of(current.begin(), current.end(),
+                       [](const QVariant& v) { return v.isNull() || v.toString().isEmpty(); });
+}
+
+void DbLookupComboBox::showWholeText()
+{
+    // The room inside the box, beside its arrow.
+    const int room = width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 8;
+    setToolTip(fontMetrics().horizontalAdvance(currentText()) > room ? currentText() : QString());
+}
+
+void DbLookupComboBox::setNoneEntry(const QString& text)
+{
+    noneEntry_ = text;
+    listStale_ = true;
+    ErrorGuard::run([this] { showField(); });
 }
 
 void DbLookupComboBox::setKeysShown(bool shown)
@@ -190,9 +213,22 @@ void DbLookupComboBox::loadList()
         searched_.push_back(std::move(searched));
         addItem(entryText(keyTexts, resultText));
     };
+    if (!noneEntry_.isEmpty()) {
+        keys_.emplace_back(keyFields.size());
+        searched_.push_back({searchForm(noneEntry_)});
+        addItem(noneEntry_);
+    }
     int recNo = 1;
     while (lookup->readRecord(recNo, addRow))
         ++recNo;
+    // The list opens wide enough for its longest entry; what is wider still than the
+    // screen allows shows whole in its tooltip.
+    int widest = 0;
+    for (int i = 0; i < count(); ++i) {
+        widest = std::max(widest, view()->fontMetrics().horizontalAdvance(itemText(i)));
+        setItemData(i, itemText(i), Qt::ToolTipRole);
+    }
+    view()->setMinimumWidth(widest + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 16);
 }
 
 void DbLookupComboBox::showPopup()
@@ -310,7 +346,8 @@ bool DbLookupComboBox::store(int index)
     const std::vector<QVariant> keys = keys_[size_t(index)];
     if (size_t(keyNames.size()) != keys.size())
         return false;
-    if (data::Values::sameKey(keys, currentKeys()))
+    const bool none = !noneEntry_.isEmpty() && index == 0;
+    if (none ? withoutKeys() : data::Values::sameKey(keys, currentKeys()))
         return true;
     link_.edit();
     for (int i = 0; i < keyNames.size(); ++i)

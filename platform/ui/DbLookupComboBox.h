@@ -19,7 +19,8 @@ namespace ui {
 // result or by its keys when they are shown, without regard to case or accents; a space
 // is typed text like any other, and a pause starts a new search. While it shows no entry,
 // a key that would choose one by its place opens the list instead: the entry is chosen
-// with Enter or a click.
+// with Enter or a click. An entry too wide for the list shows whole in its tooltip, and the
+// box's tooltip is the entry it shows when that is too wide for it.
 class DbLookupComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -39,6 +40,9 @@ public:
     // sharing a result are told apart.
     void setKeysShown(bool shown);
     bool keysShown() const { return keysShown_; }
+    // An entry before the others, "(aucun)", that empties the key fields: the record then
+    // stands on no row of the lookup. It is what a record without keys shows.
+    void setNoneEntry(const QString& text);
 
     // What the list shows for the record its dataset reads now; empty when no entry has
     // the record's keys.
@@ -63,6 +67,10 @@ private:
     std::vector<QVariant> currentKeys() const;
     QString entryText(const QStringList& keys, const QString& result) const;
     void showField();
+    // The current record's keys are all empty.
+    bool withoutKeys() const;
+    // The tooltip of the entry shown, whole when the box cuts it.
+    void showWholeText();
     void loadList();
     void chosen(int index);
     // Sets the key fields to those of the entry; false when nothing may be set.
@@ -79,6 +87,7 @@ private:
     std::vector<std::vector<QVariant>> keys_;  // the lookup keys of each entry
     std::vector<QStringList> searched_;         // what typing finds each entry by, folded
     bool keysShown_ = false;
+    QString noneEntry_;
     QString typed_;
     bool searching_ = false;  // what the search chooses is being shown
     QElapsedTimer sinceTyped_;

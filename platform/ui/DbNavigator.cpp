@@ -7,6 +7,8 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QShortcut>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 #include <QToolButton>
@@ -191,6 +193,29 @@ void DbNavigator::keyPressEvent(QKeyEvent* event)
     event->accept();
 }
 
+void DbNavigator::setWindowKeys(QWidget* firstControl)
+{
+    const auto key = [this](Button which, QKeyCombination combination, const std::function<void()>& after) {
+        auto* shortcut = new QShortcut(QKeySequence(combination), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, which, after] {
+            if (!visible_.testFlag(which) || !button(which)->isEnabled())
+                return;
+            clicked(which);
+            after();
+        });
+        QAbstractButton* b = button(which);
+        b->setToolTip(b->toolTip() + QStringLiteral(" (%1)").arg(shortcut->key().toString(QKeySequence::NativeText)));
+    };
+    QPointer<QWidget> first(firstControl);
+    key(Insert, Qt::CTRL | Qt::Key_N, [this, first] {
+        const data::Dataset* d = link_->dataset();
+        if (first && d && d->state() == data::Dataset::State::Insert)
+            first->setFocus(Qt::ShortcutFocusReason);
+    });
+    key(Post, Qt::CTRL | Qt::Key_S, [] {});
+}
+
 void DbNavigator::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
@@ -240,7 +265,7 @@ void DbNavigator::clicked(Button which)
     data::Dataset* d = link_->dataset();
     if (!d)
         return;
-    ErrorGuard::run([d, which] {
+    ErrorGuard::run([this, d, which] {
         switch (which) {
         case First: d->first(); break;
         case Prior: d->prior(); break;
@@ -254,7 +279,11 @@ void DbNavigator::clicked(Button which)
         case Edit: d->edit(); break;
         case Post: d->post(); break;
         case Cancel: d->cancel(); break;
-        case Refresh: d->refresh(); break;
+        case Refresh:
+            if (beforeRefresh)
+                beforeRefresh();
+            d->refresh();
+            break;
         }
     });
 }

@@ -3,6 +3,7 @@
 #include <QFlags>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 
 class QAbstractButton;
@@ -49,6 +50,14 @@ public:
     QAbstractButton* button(Button which) const;
     // The button the keys act on.
     Button keyButton() const;
+
+    // Keys that act from anywhere in the window, without going through the row: Ctrl+N
+    // makes a new record and puts the focus in firstControl, Ctrl+S posts the record. The
+    // buttons' tooltips name them. For one navigator of its window.
+    void setWindowKeys(QWidget* firstControl);
+    // Run by the refresh button before the dataset is read again, so that what its records
+    // show from other datasets (a lookup's list) is read again first.
+    std::function<void()> beforeRefresh;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
