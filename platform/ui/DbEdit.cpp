@@ -95,10 +95,16 @@ void DbEdit::showField(bool editingText)
         setCursorPosition(0);
 }
 
+void DbEdit::setTypingLimited(bool limited)
+{
+    typingLimited_ = limited;
+    limitTyping(link_.field());
+}
+
 void DbEdit::limitTyping(const data::Field* f)
 {
     using Type = data::Field::Type;
-    const bool data = f && f->kind() == data::Field::Kind::Data;
+    const bool data = typingLimited_ && f && f->kind() == data::Field::Kind::Data;
     const bool whole = data && (f->type() == Type::SmallInt || f->type() == Type::Integer || f->type() == Type::LargeInt);
     const int longest = data && f->type() == Type::String ? f->size() : 0;
     const auto* rule = dynamic_cast<const TypingRule*>(validator());

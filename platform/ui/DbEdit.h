@@ -17,9 +17,8 @@ namespace ui {
 // edit; what was typed goes into the field when the control is left, when Enter is pressed
 // and before the record is posted. Enter then goes on to the window unless the text was
 // refused. Escape drops what was typed.
-// Without the focus it shows its text from the first character. A whole number takes
-// digits and a sign alone, a text no more characters than its column holds; a text the
-// field refused keeps the focus in the control, where it can be put right.
+// Without the focus it shows its text from the first character. A text the field refused
+// keeps the focus in the control, where it can be put right.
 class DbEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -34,6 +33,11 @@ public:
     // The control's own setting. Typing is refused as well while the dataset or the field
     // cannot change; isReadOnly() tells whether typing is refused now.
     void setReadOnly(bool readOnly) { link_.setReadOnly(readOnly); }
+    // Typing limited to what the field can hold: a whole number its digits, a sign and the
+    // spaces between thousands, a text no more characters than its column. Without it, what
+    // the field cannot hold is refused with its message when it is written.
+    void setTypingLimited(bool limited);
+    bool typingLimited() const { return typingLimited_; }
     // Without a tab stop the control is skipped by the tab key but still takes a click.
     void setTabStop(bool tabStop);
     bool tabStop() const;
@@ -55,6 +59,7 @@ private:
     FieldLink link_;
     bool startingEdit_ = false;
     bool editingTextShown_ = false;
+    bool typingLimited_ = false;
 };
 
 } // namespace ui

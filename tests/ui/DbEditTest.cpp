@@ -111,8 +111,9 @@ TEST_F(DbEditTest, RefusedTextShowsTheFieldsMessageStaysTypedAndKeepsTheRecordIn
         QString message;
     };
     const Case cases[] = {
+        {type, "1,5", "'1,5' n'est pas un nombre entier valide pour le champ 'TYPECPTE'"},
         {type, "40000", "40000 est hors des limites du champ 'TYPECPTE' (de -32768 à 32767)"},
-        {type, "-40000", "-40000 est hors des limites du champ 'TYPECPTE' (de -32768 à 32767)"},
+        {intitule, QString(51, 'x'), "Le texte du champ 'INTITULECPTE' dépasse 50 caractères"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -142,11 +143,13 @@ TEST_F(DbEditTest, RefusedTextShowsTheFieldsMessageStaysTypedAndKeepsTheRecordIn
               QStringList{"401|Fournisseurs|2"});
 }
 
-// What the field cannot hold is not typed: a whole number takes its digits, a sign and the
-// spaces between thousands, a text no more characters than its column, an emoji counting
-// as one; a paste that would break the rule is not taken.
-TEST_F(DbEditTest, WhatTheFieldCannotHoldIsNotTyped)
+// Limited, an edit does not take what its field cannot hold: a whole number takes its
+// digits, a sign and the spaces between thousands, a text no more characters than its
+// column, an emoji counting as one; a paste that would break the rule is not taken.
+TEST_F(DbEditTest, LimitedWhatTheFieldCannotHoldIsNotTyped)
 {
+    for (DbEdit* e : {numero, intitule, type})
+        e->setTypingLimited(true);
     const QString emoji = QStringLiteral("\U0001F642");
     struct Case {
         DbEdit* edit;
