@@ -6,6 +6,7 @@
 #include "Fu_morvic.h"
 #include "Fu_service.h"
 #include "Fu_stats.h"
+#include "MiseAJourPersonnel.h"
 #include "Ru_listing.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
@@ -40,10 +41,11 @@ TA_morvic::TA_morvic(QObject* owner) : ui::DataModule(owner), db(new data::Conne
 }
 
 // The connection opens while the module is being made: the windows and the listing made
-// after it open their controllers' tables on it at once.
+// after it open their controllers' tables on it at once, on books brought up to date first.
 void TA_morvic::DataModuleCreate(QObject*)
 {
     db->open();
+    MiseAJourPersonnel::appliquer(*db, schemaScript());
 }
 
 void TA_morvic::DataModuleDestroy(QObject*)

@@ -79,10 +79,10 @@ void TC_employe::utiliserSupp5000()
     utiliserRequete(rq_Supp5000);
 }
 
-qint32 TC_employe::sommeSalaire(const QString& code)
+qint64 TC_employe::sommeSalaire(const QString& code)
 {
     ps_sommeSalaire->paramByName(QStringLiteral("SCE")).setValue(code);
     ps_sommeSalaire->execProc();
     const data::Param& val = ps_sommeSalaire->paramByName(QStringLiteral("VAL"));
-    return val.isNull() ? 0 : val.asInteger();
+    return val.isNull() ? 0 : val.asLargeInt();
 }

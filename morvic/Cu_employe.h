@@ -35,6 +35,6 @@ public:
     // Shows the employees of the department on which source stands.
     void synchroService(data::DataSource* source);
     void utiliserSupp5000();
-    // The total salary of the department coded code; 0 without employees.
-    qint32 sommeSalaire(const QString& code);
+    // The total salary of the department coded code, in 64 bits; 0 without employees.
+    qint64 sommeSalaire(const QString& code);
 };

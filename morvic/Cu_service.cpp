@@ -32,7 +32,7 @@ void TC_service::DataModuleDestroy(QObject* sender)
     TC_controleur::DataModuleDestroy(sender);
 }
 
-qint32 TC_service::masseSalariale()
+qint64 TC_service::masseSalariale()
 {
     // An employee controller of its own, for the call alone.
     TC_employe* employe = ui::DataModule::create<TC_employe>(this);

@@ -20,5 +20,5 @@ public:
 
     // The total salary of the current department's employees; 0 without any. Fails in
     // French when there is no current department.
-    qint32 masseSalariale();
+    qint64 masseSalariale();
 };

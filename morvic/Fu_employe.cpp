@@ -2,6 +2,7 @@
 
 #include "Au_morvic.h"
 #include "Cu_employe.h"
+#include "Cu_service.h"
 #include "data/DataSource.h"
 #include "ui/Controls.h"
 #include "ui/DbEdit.h"
@@ -38,6 +39,8 @@ TF_employe::TF_employe(QObject* owner) : ui::Form(owner), ds(new data::DataSourc
     cb_service->setDataSource(ds);
     cb_service->setFieldName(QStringLiteral("DesignationService"));
     cb_service->setGeometry(56, 88, 145, 21);
+    // Takes an employee out of any department.
+    cb_service->setNoneEntry(QStringLiteral("(aucun)"));
     dbe_doubleSalaire = ui::placedDbEdit(this, "dbe_doubleSalaire", ds, QStringLiteral("DoubleSalaire"), 224, 56, 129);
     dbe_doubleSalaire->setReadOnly(true);
 
@@ -45,6 +48,14 @@ TF_employe::TF_employe(QObject* owner) : ui::Form(owner), ds(new data::DataSourc
     connectAction(bc_parSalaire, &QPushButton::clicked, [this] { bc_parSalaireClick(); });
     bc_nonTrie = ui::placedButton(this, "bc_nonTrie", QStringLiteral("non trié"), 344, 136, 75);
     connectAction(bc_nonTrie, &QPushButton::clicked, [this] { bc_nonTrieClick(); });
+
+    // A salary takes digits, a number or a name no more characters than the books hold.
+    for (ui::DbEdit* edit : {dbe_matricule, dbe_nom, dbe_salaire})
+        edit->setTypingLimited(true);
+    // A new employee typed from the keys alone: Ctrl+N, the boxes from Tab to Tab, Ctrl+S.
+    nv_employe->setWindowKeys(dbe_matricule);
+    // Departments made since are offered, under their names as they stand now.
+    nv_employe->beforeRefresh = [this] { employe->service->rafraichir(); };
 }
 
 void TF_employe::FormCreate(QObject*)

@@ -27,6 +27,10 @@ TF_service::TF_service(QObject* owner) : ui::Form(owner), ds(new data::DataSourc
     nv_service->setObjectName(QStringLiteral("nv_service"));
     nv_service->setDataSource(ds);
     nv_service->setGeometry(8, 64, 240, 25);
+    nv_service->setWindowKeys(dbe_code);
+    // A code or a name no more characters than the books hold.
+    for (ui::DbEdit* edit : {dbe_code, dbe_designation})
+        edit->setTypingLimited(true);
     bc_masse = ui::placedButton(this, "bc_masse", QStringLiteral("masse salariale"), 264, 64, 105);
     connectAction(bc_masse, &QPushButton::clicked, [this] { bc_masseClick(); });
 }

@@ -122,6 +122,7 @@ TEST_F(Personnel, ThePayrollOfADepartmentIsTheSumOfItsSalaries)
 
 TEST_F(Personnel, WithoutAnyDepartmentThePayrollIsAFrenchErrorAndNoTotal)
 {
+    db.exec("update employe set codesce = null");
     db.exec("delete from service");
     TC_service* service = controleur<TC_service>();
     try {

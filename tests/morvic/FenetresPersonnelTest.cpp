@@ -184,6 +184,7 @@ TEST_F(FenetresPersonnel, MasseSalarialeShowsTheNumberAloneOrWithoutDepartmentsI
     EXPECT_EQ(dialogs.shown, QStringList({"message: 7000"}));
 
     dialogs.shown.clear();
+    books.exec("update employe set codesce = null");
     books.exec("delete from service");
     press(F_service->nv_service, DbNavigator::Refresh);
     QTest::mouseClick(F_service->bc_masse, Qt::LeftButton);
@@ -292,7 +293,7 @@ TEST_F(FenetresPersonnel, StatistiquesCountsTheDepartmentsAndTheirPayroll)
         {"the staff books as they are", {}, "3", "34000"},
         {"a payroll beyond 2^31 in all", {"update employe set salaire = 2000000000 where matricule in ('003', '006')"},
          "3", "4000016000"},
-        {"no department", {"delete from service"}, "0", "0"},
+        {"no department", {"update employe set codesce = null", "delete from service"}, "0", "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.quoi);
@@ -312,8 +313,8 @@ TEST_F(FenetresPersonnel, StatistiquesCountsTheDepartmentsAndTheirPayroll)
 TEST_F(FenetresPersonnel, AStatistiquesThatFailsLeavesItsWindowAsItWasAndHidden)
 {
     EXPECT_EQ(F_stats->ed_nbServices->text(), "ed_nbServices");
-    // One department's payroll beyond what a salary holds.
-    books.exec("update employe set salaire = 2000000000 where codesce = 'INF'");
+    // The books have lost what adds up a department's payroll.
+    books.exec("drop procedure sommesalaire");
     QPushButton bouton;
     F_stats->connectAction(&bouton, &QPushButton::clicked, [] { A_morvic->statistiques(); });
     bouton.click();

@@ -203,7 +203,7 @@ TEST(ProgrammeMorvic, QuitterOverAnEmployeeTheBooksRefuseAsksWhetherToQuitWithou
         EXPECT_EQ(dialogs.shown,
                   QStringList{"confirm: "
                               + data::msg::quitWithoutSaving.arg(data::msg::typingNotWritten.arg(
-                                  data::msg::duplicateKey,
+                                  QStringLiteral("Ce matricule existe déjà"),
                                   QStringLiteral("Employés : Matricule « 001 », Nom « Lefevre », Salaire « 6100 »")))});
         EXPECT_EQ(books.rows(QStringLiteral("select matricule, nom, salaire from employe order by matricule")),
                   sansEnregistrer ? QStringList{"001|Martin|5000"} : QStringList({"001|Martin|5000", "007|Lefevre|6100"}));

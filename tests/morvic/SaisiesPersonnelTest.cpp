@@ -9,8 +9,12 @@
 #include "support/HostileText.h"
 #include "support/UserInput.h"
 #include "ui/DbEdit.h"
+#include "ui/DbLookupComboBox.h"
 #include "ui/DbNavigator.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPushButton>
 #include <QTest>
 
 using testsupport::press;
@@ -56,25 +60,18 @@ const Saisie saisies[] = {
     {"a salary beyond what its column holds", true, "dbe_salaire", "3000000000",
      data::msg::outOfRange.arg("3000000000", "Salaire", "-2147483648", "2147483647"),
      "2147483647", "007|Lefevre|2147483647|null"},
-    {"a salary with cents", true, "dbe_salaire", "2500,50", data::msg::notAnInteger.arg("2500,50", "Salaire"), "2500",
-     "007|Lefevre|2500|null"},
-    {"letters for a salary", true, "dbe_salaire", "beaucoup", data::msg::notAnInteger.arg("beaucoup", "Salaire"),
-     "2500", "007|Lefevre|2500|null"},
     {"a salary with no-break spaces between thousands", true, "dbe_salaire", QStringLiteral("1\u00A0250\u202F000"), {},
      {}, "007|Lefevre|1250000|null"},
-    {"an employee number of 4 characters", true, "dbe_matricule", "0071", data::msg::textTooLong.arg("Matricule").arg(3),
-     "071", "071|Lefevre|6100|null"},
-    {"an employee number already given", true, "dbe_matricule", "001", data::msg::duplicateKey, "008",
-     "008|Lefevre|6100|null"},
+    {"a negative salary", true, "dbe_salaire", "-1200", {}, {}, "007|Lefevre|-1200|null"},
+    {"an employee number already given", true, "dbe_matricule", "001", QStringLiteral("Ce matricule existe déjà"),
+     "008", "008|Lefevre|6100|null"},
     {"an empty employee number", true, "dbe_matricule", "", data::msg::requiredField.arg("Matricule"), "009",
      "009|Lefevre|6100|null"},
-    {"a name of 31 characters", true, "dbe_nom", QString(31, u'n'), data::msg::textTooLong.arg("Nom").arg(30),
-     emoji.repeated(30), "007|" + emoji.repeated(30) + "|6100|null"},
-    {"a department code of 4 characters", false, "dbe_code", "ACHA", data::msg::textTooLong.arg("Code").arg(3), "ACH",
-     "ACH|Achats"},
-    {"a department code already given", false, "dbe_code", "INF", data::msg::duplicateKey, "ACH", "ACH|Achats"},
-    {"a department name of 51 emoji", false, "dbe_designation", emoji.repeated(51),
-     data::msg::textTooLong.arg("Désignation").arg(50), emoji.repeated(50), "ACH|" + emoji.repeated(50)},
+    {"a name of 30 emoji", true, "dbe_nom", emoji.repeated(30), {}, {}, "007|" + emoji.repeated(30) + "|6100|null"},
+    {"a department code already given", false, "dbe_code", "INF", QStringLiteral("Ce code de service existe déjà"),
+     "ACH", "ACH|Achats"},
+    {"a department name of 50 emoji", false, "dbe_designation", emoji.repeated(50), {}, {},
+     "ACH|" + emoji.repeated(50)},
 };
 
 } // namespace
@@ -170,3 +167,81 @@ INSTANTIATE_TEST_SUITE_P(Cas, ValeursHostilesPersonnel, ::testing::ValuesIn(test
                          [](const ::testing::TestParamInfo<testsupport::HostileText>& info) {
                              return testsupport::caseName(info.param.what);
                          });
+
+class ClavierPersonnel : public FenetresMorvic {};
+
+// A new employee typed from the keyboard alone: Ctrl+N makes him and puts the cursor in his
+// number, Tab goes from box to box past the navigator, a department is found by the start
+// of its name, and Ctrl+S posts him; the navigator's tooltips say so.
+TEST_F(ClavierPersonnel, ANewEmployeeIsTypedAndSavedFromTheKeyboardAlone)
+{
+    A_morvic->employes();
+    QApplication::setActiveWindow(F_employe);
+    F_employe->bc_parSalaire->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(F_employe->nv_employe->button(DbNavigator::Insert)->toolTip().contains("Ctrl+N"));
+    EXPECT_TRUE(F_employe->nv_employe->button(DbNavigator::Post)->toolTip().contains("Ctrl+S"));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(F_employe->employe->ensembleCourant()->state(), data::Dataset::State::Insert);
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(F_employe->dbe_matricule));
+    const auto taper = [](const QString& texte) {
+        testsupport::typeAtFocus(texte);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    };
+    taper("007");
+    taper("Lefevre");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    taper("6100");
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(F_employe->cb_service));
+    QTest::keyClicks(static_cast<QWidget*>(F_employe->cb_service), "compt");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(F_employe->employe->ensembleCourant()->state(), data::Dataset::State::Browse);
+    EXPECT_EQ(books.rows("select matricule, nom, salaire, codesce from employe where matricule = '007'"),
+              QStringList{"007|Lefevre|6100|CPT"});
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(" / ").toStdString();
+}
+
+// Enter presses the button that has the focus.
+TEST_F(ClavierPersonnel, EnterPressesTheFocusedButton)
+{
+    A_morvic->employes();
+    QApplication::setActiveWindow(F_employe);
+    QApplication::processEvents();
+    F_employe->bc_parSalaire->setFocus();
+    QTest::keyClick(F_employe->bc_parSalaire, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(F_employe->dbe_nom->text(), "Petit");
+    F_employe->bc_nonTrie->setFocus();
+    QTest::keyClick(F_employe->bc_nonTrie, Qt::Key_Enter, Qt::KeypadModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(F_employe->dbe_nom->text(), "Martin");
+}
+
+// The boxes of the employee and department windows take no more than the books hold, and a
+// salary nothing but its digits and a sign.
+TEST_F(ClavierPersonnel, TheBoxesTakeNoMoreThanTheBooksHold)
+{
+    A_morvic->employes();
+    A_morvic->services();
+    press(F_employe->nv_employe, DbNavigator::Insert);
+    press(F_service->nv_service, DbNavigator::Insert);
+    const struct {
+        ui::DbEdit* edit;
+        QString typed;
+        QString shown;
+    } cases[] = {
+        {F_employe->dbe_matricule, "0071", "007"},
+        {F_employe->dbe_nom, QString(31, u'n'), QString(30, u'n')},
+        {F_employe->dbe_salaire, "-2500,50", "-250050"},
+        {F_employe->dbe_salaire, "12 mille", "12 "},
+        {F_service->dbe_code, "ACHA", "ACH"},
+        {F_service->dbe_designation, QString(51, u'd'), QString(50, u'd')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edit->objectName().toStdString() + " " + c.typed.toStdString());
+        type(c.edit, c.typed);
+        EXPECT_EQ(c.edit->text(), c.shown);
+    }
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(" / ").toStdString();
+}

@@ -1,0 +1,106 @@
+#include "MiseAJourPersonnel.h"
+
+#include "data/Connection.h"
+#include "data/Error.h"
+#include "data/SqlText.h"
+
+#include <QRegularExpression>
+#include <QThread>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+// Where the catalogue lists each kind of object the schema makes beside its tables.
+struct Genre {
+    const char* mot;
+    const char* catalogue;
+};
+
+constexpr Genre genres[] = {
+    {"collation", "select count(*) from rdb$collations where rdb$collation_name = ?"},
+    {"domain", "select count(*) from rdb$fields where rdb$field_name = ?"},
+    {"exception", "select count(*) from rdb$exceptions where rdb$exception_name = ?"},
+    // Earlier books add up the payroll in an integer, which a large department overflows.
+    {"procedure", "select count(*) from rdb$procedure_parameters p join rdb$fields f on f.rdb$field_name = "
+                  "p.rdb$field_source where p.rdb$procedure_name = ? and p.rdb$parameter_type = 1 "
+                  "and f.rdb$field_type = 16"},
+    {"trigger", "select count(*) from rdb$triggers where rdb$trigger_name = ?"},
+};
+
+// Columns that earlier books declare without the domain that gives them their order.
+struct Colonne {
+    const char* table;
+    const char* colonne;
+    const char* domaine;
+};
+
+constexpr Colonne colonnes[] = {
+    {"EMPLOYE", "NOM", "NOM_EMPLOYE"},
+    {"SERVICE", "DESIGNATION", "DESIGNATION_SERVICE"},
+};
+
+bool compte(data::Connection& personnel, const QString& comptage, const std::vector<QVariant>& valeurs)
+{
+    return personnel.execute(comptage, valeurs)[0].toInt() > 0;
+}
+
+// A desk starting at the same moment may be making the same object: once the books have
+// it, that work counts.
+void faire(data::Connection& personnel, const QString& instruction, const std::function<bool()>& fait)
+{
+    // As a script, where ":name" in code is its own variable, not a parameter.
+    const QString script = QStringLiteral("set term ^ ;\n%1^\nset term ; ^").arg(instruction);
+    for (int essai = 1;; ++essai) {
+        try {
+            personnel.runScript(script);
+            return;
+        } catch (const data::Error&) {
+            if (fait())
+                return;
+            if (essai == 10)
+                throw;
+            QThread::msleep(300);
+        }
+    }
+}
+
+bool domaineDe(data::Connection& personnel, const Colonne& c)
+{
+    return compte(personnel,
+                  QStringLiteral("select count(*) from rdb$relation_fields where rdb$relation_name = ? "
+                                 "and rdb$field_name = ? and rdb$field_source = ?"),
+                  {QString::fromLatin1(c.table), QString::fromLatin1(c.colonne), QString::fromLatin1(c.domaine)});
+}
+
+} // namespace
+
+void MiseAJourPersonnel::appliquer(data::Connection& personnel, const QString& schema)
+{
+    static const QRegularExpression creation(QStringLiteral("^create\\s+(\\w+)\\s+(\\w+)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    // In the schema's order, so that what a step uses is made before it; the tables are
+    // there in every staff book.
+    for (const QString& instruction : data::SqlText::statements(schema)) {
+        const QRegularExpressionMatch m = creation.match(instruction);
+        const QString mot = m.captured(1).toLower();
+        const auto genre = std::find_if(std::begin(genres), std::end(genres),
+                                        [&mot](const Genre& g) { return mot == QLatin1String(g.mot); });
+        if (!m.hasMatch() || genre == std::end(genres))
+            continue;
+        const QString nom = m.captured(2).toUpper();
+        const auto fait = [&] { return compte(personnel, QString::fromLatin1(genre->catalogue), {nom}); };
+        if (fait())
+            continue;
+        // Code already in the books is replaced by the schema's.
+        const bool code = mot == QLatin1String("procedure") || mot == QLatin1String("trigger");
+        faire(personnel, code ? QStringLiteral("create or alter") + instruction.mid(6) : instruction, fait);
+    }
+    for (const Colonne& c : colonnes)
+        if (!domaineDe(personnel, c))
+            faire(personnel,
+                  QStringLiteral("alter table %1 alter %2 type %3")
+                      .arg(QString::fromLatin1(c.table), QString::fromLatin1(c.colonne), QString::fromLatin1(c.domaine)),
+                  [&] { return domaineDe(personnel, c); });
+}

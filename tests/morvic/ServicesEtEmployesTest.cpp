@@ -1,0 +1,323 @@
+#include "FenetresMorvic.h"
+
+#include "Cu_employe.h"
+#include "Cu_service.h"
+#include "Ru_listing.h"
+
+#include "data/Dataset.h"
+#include "data/Error.h"
+#include "report/PreparedPages.h"
+#include "report/ReportFixture.h"
+#include "support/CaseName.h"
+#include "support/UserInput.h"
+#include "ui/DbEdit.h"
+#include "ui/DbLookupComboBox.h"
+#include "ui/DbNavigator.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+using testsupport::press;
+using testsupport::type;
+using ui::DbNavigator;
+
+namespace {
+
+// The staff books as an earlier program made them: names in the order of their bytes,
+// the payroll added up in an integer, and nothing that ties a department to its employees.
+const QString livresAnciens = QStringLiteral(R"(
+create table employe (
+  matricule varchar(3) character set utf8 not null,
+  nom       varchar(30) character set utf8,
+  salaire   integer,
+  codesce   varchar(3) character set utf8,
+  constraint pk_employe primary key (matricule)
+);
+create index ix_employe_codesce on employe (codesce);
+create table service (
+  code        varchar(3) character set utf8 not null,
+  designation varchar(50) character set utf8,
+  constraint pk_service primary key (code)
+);
+set term ^ ;
+create procedure sommesalaire (sce varchar(3) character set utf8)
+returns (val integer)
+as
+begin
+  select sum(salaire) from employe where codesce = :sce into :val;
+  suspend;
+end^
+set term ; ^
+commit;
+)");
+
+const char* const releveEmployes = "select matricule, codesce from employe order by matricule";
+const char* const releveServices = "select code from service order by code";
+
+// The department window stands on the department coded code.
+void allerAuService(const QString& code)
+{
+    data::Dataset& services = *F_service->service->ensembleCourant();
+    for (services.first(); !services.eof(); services.next())
+        if (services.fieldByName(QStringLiteral("CODE")).asString() == code)
+            break;
+    QApplication::processEvents();
+    ASSERT_EQ(F_service->dbe_code->text(), code);
+}
+
+struct CasService {
+    const char* quoi;
+    // Written beforehand by another program.
+    std::vector<const char*> avant;
+    const char* code;
+    // The new code typed; empty: the department is deleted.
+    const char* nouveau;
+    // The error shown; empty: none.
+    QString message;
+    QStringList employes;
+    QStringList services;
+};
+
+void PrintTo(const CasService& c, std::ostream* os)
+{
+    *os << c.quoi;
+}
+
+class ServicesEtEmployes : public FenetresMorvic, public ::testing::WithParamInterface<CasService> {};
+
+// INF has Martin, Durand and Roux, CPT Bernard and Petit, VID nobody; Dubois is of XXX,
+// which has no row.
+const CasService casServices[] = {
+    {"a department renamed takes its employees along",
+     {},
+     "CPT",
+     "CPX",
+     {},
+     {"001|INF", "002|INF", "003|CPX", "004|CPX", "005|XXX", "006|INF"},
+     {"CPX", "INF", "VID"}},
+    {"a department without employees is renamed",
+     {},
+     "VID",
+     "VIE",
+     {},
+     {"001|INF", "002|INF", "003|CPT", "004|CPT", "005|XXX", "006|INF"},
+     {"CPT", "INF", "VIE"}},
+    {"a department renamed to the code of an employee without department takes him in",
+     {},
+     "VID",
+     "XXX",
+     {},
+     {"001|INF", "002|INF", "003|CPT", "004|CPT", "005|XXX", "006|INF"},
+     {"CPT", "INF", "XXX"}},
+    {"a department renamed to a code already given",
+     {},
+     "INF",
+     "CPT",
+     QStringLiteral("Ce code de service existe déjà"),
+     {"001|INF", "002|INF", "003|CPT", "004|CPT", "005|XXX", "006|INF"},
+     {"CPT", "INF", "VID"}},
+    {"a department with employees is not deleted",
+     {},
+     "CPT",
+     "",
+     QStringLiteral("Le service CPT a encore 2 employés : affectez-les ailleurs d'abord"),
+     {"001|INF", "002|INF", "003|CPT", "004|CPT", "005|XXX", "006|INF"},
+     {"CPT", "INF", "VID"}},
+    {"a department with one employee is not deleted",
+     {"update employe set codesce = 'VID' where matricule = '004'"},
+     "VID",
+     "",
+     QStringLiteral("Le service VID a encore 1 employé : affectez-le ailleurs d'abord"),
+     {"001|INF", "002|INF", "003|CPT", "004|VID", "005|XXX", "006|INF"},
+     {"CPT", "INF", "VID"}},
+    {"a department without employees is deleted",
+     {},
+     "VID",
+     "",
+     {},
+     {"001|INF", "002|INF", "003|CPT", "004|CPT", "005|XXX", "006|INF"},
+     {"CPT", "INF"}},
+    {"a department whose employees went elsewhere is deleted",
+     {"update employe set codesce = 'INF' where codesce = 'CPT'"},
+     "CPT",
+     "",
+     {},
+     {"001|INF", "002|INF", "003|INF", "004|INF", "005|XXX", "006|INF"},
+     {"INF", "VID"}},
+    {"a department renamed by another program takes its employees along",
+     {"update service set code = 'INX' where code = 'INF'"},
+     "INX",
+     "INY",
+     {},
+     {"001|INY", "002|INY", "003|CPT", "004|CPT", "005|XXX", "006|INY"},
+     {"CPT", "INY", "VID"}},
+};
+
+} // namespace
+
+TEST_P(ServicesEtEmployes, AreRenamedOrDeletedTogetherOrRefusedInFrench)
+{
+    const CasService& c = GetParam();
+    for (const char* sql : c.avant)
+        books.exec(QString::fromUtf8(sql));
+    A_morvic->services();
+    allerAuService(QString::fromLatin1(c.code));
+    const bool suppression = QByteArray(c.nouveau).isEmpty();
+    if (suppression) {
+        press(F_service->nv_service, DbNavigator::Delete);
+    } else {
+        type(F_service->dbe_code, QString::fromLatin1(c.nouveau));
+        press(F_service->nv_service, DbNavigator::Post);
+    }
+    QStringList attendu;
+    if (suppression)
+        attendu << "confirm: Supprimer l'enregistrement ?";
+    if (!c.message.isEmpty())
+        attendu << "error: " + c.message;
+    EXPECT_EQ(dialogs.shown, attendu);
+    EXPECT_EQ(books.rows(QString::fromLatin1(releveEmployes)), c.employes);
+    EXPECT_EQ(books.rows(QString::fromLatin1(releveServices)), c.services);
+
+    // Every desk then counts the same payroll for each department, the listing its total.
+    dialogs.shown.clear();
+    A_morvic->statistiques();
+    const qint64 masse = books.scalar("select coalesce(sum(e.salaire), 0) from employe e "
+                                      "where exists (select 1 from service s where s.code = e.codesce)")
+                             .toLongLong();
+    EXPECT_EQ(F_stats->ed_totalSalaire->text(), QString::number(masse));
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(" / ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, ServicesEtEmployes, ::testing::ValuesIn(casServices),
+                         [](const ::testing::TestParamInfo<CasService>& info) {
+                             return testsupport::caseName(info.param.quoi);
+                         });
+
+class Personnel64 : public FenetresMorvic {};
+
+// The three ways to a payroll agree on a department past 2^31, and on the whole staff:
+// "masse salariale", "Statistiques" and the listing's total.
+TEST_F(Personnel64, APayrollPast2Pow31IsTheSameByEveryPath)
+{
+    books.exec("update employe set salaire = 2000000000 where codesce = 'INF'");
+    books.exec("update employe set codesce = 'CPT' where codesce = 'XXX'");
+    A_morvic->services();
+    allerAuService(QStringLiteral("INF"));
+    QTest::mouseClick(F_service->bc_masse, Qt::LeftButton);
+    EXPECT_EQ(dialogs.shown, QStringList{"message: 6000000000"});
+
+    A_morvic->statistiques();
+    EXPECT_EQ(F_stats->ed_totalSalaire->text(), "6000022000");
+
+    R_listing = ui::Form::create<TR_listing>(nullptr);
+    const report::PreparedPages pages = reporttest::previewed([] { A_morvic->listing(); });
+    R_listing->free();
+    R_listing = nullptr;
+    ASSERT_EQ(pages.pageCount(), 1);
+    EXPECT_EQ(reporttest::lines(pages.pageAt(0)).last(), "6000022000:183.6");
+}
+
+// The employee's list of departments offers "(aucun)", which takes him out of his
+// department; an employee of a department that has no row shows none of them.
+TEST_F(Personnel64, AucunTakesAnEmployeeOutOfHisDepartment)
+{
+    A_morvic->employes();
+    QApplication::processEvents();
+    EXPECT_EQ(F_employe->cb_service->itemText(0), "(aucun)");
+    EXPECT_EQ(F_employe->cb_service->currentText(), "Informatique");
+    testsupport::choose(F_employe->cb_service, QStringLiteral("(aucun)"));
+    press(F_employe->nv_employe, DbNavigator::Post);
+    EXPECT_EQ(books.rows("select coalesce(codesce, 'null') from employe where matricule = '001'"), QStringList{"null"});
+    EXPECT_EQ(F_employe->cb_service->currentText(), "(aucun)");
+
+    F_employe->employe->ensembleCourant()->setRecNo(5);
+    QApplication::processEvents();
+    EXPECT_EQ(F_employe->dbe_nom->text(), "Dubois");
+    EXPECT_EQ(F_employe->cb_service->currentIndex(), -1);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(" / ").toStdString();
+}
+
+// The refresh button of the employees reads their departments again: one made meanwhile on
+// another desk is offered, and a name changed there shows as it is now.
+TEST_F(Personnel64, RefreshingTheEmployeesReadsTheirDepartmentsAgain)
+{
+    A_morvic->employes();
+    QApplication::processEvents();
+    books.exec("insert into service values ('ACH', 'Achats')");
+    books.exec("update service set designation = 'Informatique et réseaux' where code = 'INF'");
+    press(F_employe->nv_employe, DbNavigator::Refresh);
+    QApplication::processEvents();
+    EXPECT_EQ(F_employe->cb_service->currentText(), "Informatique et réseaux");
+    EXPECT_GE(F_employe->cb_service->findText("Achats"), 0);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(" / ").toStdString();
+}
+
+// Names sort in French wherever the books sort them: accents and case only break ties.
+TEST_F(Personnel64, NamesSortInFrenchOrder)
+{
+    books.exec("delete from employe");
+    const QStringList noms = {"MMMM", "Marie-Christine", "Éric", "eric", "Eric", "Emile", "Zoé", "zèbre", "Œdipe",
+                              "Ode", "Étienne", "Eva", "Ève", "de la Tour", "Dupont"};
+    int matricule = 0;
+    for (const QString& nom : noms)
+        books.connection().execute("insert into employe (matricule, nom) values (?, ?)",
+                                   {QString::number(++matricule), nom});
+    const QStringList attendu = {"de la Tour", "Dupont", "Emile", "eric", "Eric", "Éric", "Étienne", "Eva", "Ève",
+                                 "Marie-Christine", "MMMM", "Ode", "Œdipe", "zèbre", "Zoé"};
+    EXPECT_EQ(books.rows("select nom from employe order by nom"), attendu);
+
+    // The listing, through the program's own controller.
+    TC_employe* employe = ui::DataModule::create<TC_employe>(nullptr);
+    employe->trier(QStringLiteral("nom"));
+    QStringList lus;
+    data::Dataset& d = *employe->ensembleCourant();
+    for (d.first(); !d.eof(); d.next())
+        lus << d.fieldByName("NOM").asString();
+    employe->free();
+    EXPECT_EQ(lus, attendu);
+}
+
+// Books an earlier program made get, on the first start, what keeps their departments and
+// employees together, the French order and the payroll in 64 bits, their rows untouched;
+// a second start finds nothing to do.
+TEST(LivresAnciensPersonnel, AreBroughtUpToDateOnFirstOpen)
+{
+    testsupport::UserHome user;
+    ui::ScriptedDialogs dialogs;
+    testsupport::TestDatabase livres{QString(), QStringLiteral("anciens")};
+    livres.connection().runScript(livresAnciens);
+    for (const char* sql : {"insert into service values ('CPT', 'Comptabilité')",
+                            "insert into employe values ('001', 'Zoé', 2000000000, 'CPT')",
+                            "insert into employe values ('002', 'Éric', 2000000000, 'CPT')",
+                            "insert into employe values ('003', 'MMMM', 1, 'XXX')",
+                            "insert into employe values ('004', 'Marie-Christine', 1, 'CPT')"})
+        livres.exec(QString::fromUtf8(sql));
+    data::AliasSettings::write(QStringLiteral("IBmorvic"), {livres.path(), QStringLiteral("SYSDBA"), QString()});
+
+    const auto demarrer = [] {
+        A_morvic = ui::DataModule::create<TA_morvic>(nullptr);
+        const bool ok = !A_morvic->creationFailed();
+        A_morvic->free();
+        A_morvic = nullptr;
+        return ok;
+    };
+    ASSERT_TRUE(demarrer()) << dialogs.shown.join(" / ").toStdString();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(" / ").toStdString();
+    EXPECT_EQ(livres.scalar("select val from sommesalaire('CPT')").toLongLong(), 4000000001LL);
+    EXPECT_EQ(livres.rows("select nom from employe order by nom"),
+              QStringList({"Éric", "Marie-Christine", "MMMM", "Zoé"}));
+    livres.exec("update service set code = 'CPX' where code = 'CPT'");
+    EXPECT_EQ(livres.rows(releveEmployes), QStringList({"001|CPX", "002|CPX", "003|XXX", "004|CPX"}));
+    EXPECT_THROW(livres.exec("delete from service where code = 'CPX'"), data::Error);
+
+    const QString objets = QStringLiteral(
+        "select (select count(*) from rdb$triggers where rdb$system_flag = 0) || '|' || "
+        "(select count(*) from rdb$fields where rdb$field_name in ('NOM_EMPLOYE', 'DESIGNATION_SERVICE')) || '|' || "
+        "(select count(*) from rdb$exceptions) from rdb$database");
+    const QStringList avant = livres.rows(objets);
+    EXPECT_EQ(avant, QStringList{"4|2|1"});
+    ASSERT_TRUE(demarrer()) << dialogs.shown.join(" / ").toStdString();
+    EXPECT_EQ(livres.rows(objets), avant);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(" / ").toStdString();
+}
