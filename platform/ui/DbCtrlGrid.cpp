@@ -103,7 +103,14 @@ struct DbCtrlGrid::Private {
 DbCtrlGrid::Private::Private(DbCtrlGrid& g)
     : grid(g), livePanel(new QFrame(&g)), scrollBar(new QScrollBar(Qt::Vertical, &g))
 {
-    livePanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    // The current record's panel stands out: a tint of the selection's colour inside a frame of it.
+    QPalette marked = livePanel->palette();
+    const QColor selection = marked.color(QPalette::Highlight);
+    marked.setColor(QPalette::Window, QColor::fromHsv(selection.hsvHue(), 40, 250));
+    marked.setColor(QPalette::WindowText, selection);
+    livePanel->setPalette(marked);
+    livePanel->setFrameStyle(QFrame::Box | QFrame::Plain);
+    livePanel->setLineWidth(2);
     livePanel->setAutoFillBackground(true);
     scrollBar->setRange(atFirst, atEnd);
     scrollBar->setPageStep(1);
@@ -156,6 +163,7 @@ void DbCtrlGrid::Private::follow()
         readRecords(*d);
     // A record being inserted pushes the records from its place on one panel down.
     const bool inserting = active && d->state() == data::Dataset::State::Insert;
+    const bool hasCurrent = active && (!d->isEmpty() || d->state() != data::Dataset::State::Browse);
     for (int i = 0; i < rows; ++i) {
         Panel& p = panels[size_t(i)];
         const int shown = top + i;
@@ -163,16 +171,22 @@ void DbCtrlGrid::Private::follow()
         p.record = 0;
         p.underNewRecord = inserting && shown > record;
         if (shown == record) {
-            p.record = shown;
+            p.record = hasCurrent ? shown : 0;
         } else if (const auto found = copies.find(p.underNewRecord ? shown - 1 : shown); found != copies.end()) {
             texts = found->second;
             p.record = shown;
         }
-        for (size_t c = 0; c < p.copies.size(); ++c)
+        // A panel without a record shows no boxes.
+        for (size_t c = 0; c < p.copies.size(); ++c) {
             p.copies[c]->setText(texts.value(int(c)));
+            p.copies[c]->setVisible(p.record != 0);
+        }
     }
     current = record - top;
     livePanel->move(0, current * panelHeight);
+    // Records only read show no live boxes where there is no record; where records may be
+    // made, the first one is typed there.
+    livePanel->setVisible(active && (d->canModify() || hasCurrent));
     showPosition();
     const QString& tip = active && d->canModify() ? data::msg::gridEnterAddsLines : data::msg::gridEnterGoesOn;
     if (grid.toolTip() != tip)

@@ -21,7 +21,9 @@ class DbLookupComboBox;
 // current panel does; the arrow and page keys, the scroll bar and the wheel (one record
 // a notch) move as well. Enter goes on to the next box of the line, and from its last box
 // to the next line, posting the one left; after the last line it makes a new one, where
-// the dataset takes one. The grid's tooltip says so.
+// the dataset takes one. The grid's tooltip says so. The current record's panel stands out
+// in the selection's colour; a panel without a record shows no boxes, nor does the live
+// panel over records only read when there are none.
 class DbCtrlGrid : public QWidget {
     Q_OBJECT
 public:

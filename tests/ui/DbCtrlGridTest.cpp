@@ -531,3 +531,40 @@ TEST_F(DbCtrlGridTest, EnterStopsAtTheLastBoxOfRecordsOnlyRead)
     EXPECT_EQ(lus.state(), Dataset::State::Browse);
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(" / ").toStdString();
 }
+
+// The current record's panel stands out from the others in its colour; a panel without a
+// record shows no boxes, and records only read show no live boxes when there are none.
+TEST_F(DbCtrlGridTest, TheCurrentPanelStandsOutAndEmptyPanelsShowNoBoxes)
+{
+    data::Query lus;
+    show(lus, "select matricule, nom from employe where matricule >= '006' order by matricule");
+    QApplication::processEvents();
+    // A point of each panel beside its boxes, and one inside the first box of each.
+    const auto background = [](const QImage& image, int panel) { return image.pixelColor(300, panel * panelHeight + 4); };
+    const auto box = [](const QImage& image, int panel) { return image.pixelColor(66, panel * panelHeight + 18); };
+    QImage image = grid->grab().toImage();
+    const QColor white = grid->palette().color(QPalette::Base);
+    EXPECT_NE(background(image, 0), background(image, 1));
+    EXPECT_EQ(background(image, 1), background(image, 2));
+    EXPECT_EQ(box(image, 0), white);
+    EXPECT_EQ(box(image, 1), background(image, 1));
+    EXPECT_EQ(box(image, 2), background(image, 2));
+
+    // Over the whole table, the mark follows the current record.
+    ds.setDataset(&employes);
+    employes.moveBy(1);
+    QApplication::processEvents();
+    image = grid->grab().toImage();
+    ASSERT_EQ(grid->currentPanel(), 1);
+    EXPECT_NE(background(image, 1), background(image, 0));
+    EXPECT_EQ(background(image, 0), background(image, 2));
+    EXPECT_EQ(box(image, 2), white);
+
+    // Nothing read: no box at all.
+    data::Query aucun;
+    show(aucun, "select matricule, nom from employe where matricule = 'rien'");
+    QApplication::processEvents();
+    image = grid->grab().toImage();
+    for (int p = 0; p < 3; ++p)
+        EXPECT_EQ(box(image, p), background(image, 2)) << p;
+}
