@@ -60,6 +60,12 @@ TR_listing::TR_listing(QObject* owner) : ui::Form(owner), rp(new report::Report(
     rpt_nom = element<DataText>(DetailBand1, QStringLiteral("rpt_nom"), QStringLiteral("NOM"), 25.40, 2.12);
     rpt_service =
         element<DataText>(DetailBand1, QStringLiteral("rpt_service"), QStringLiteral("DesignationService"), 93.13, 2.12);
+    // A name or a department too long for its column is cut a millimetre before the next
+    // one starts, and ends with "…", rather than wrapping into the next line's room.
+    rpt_nom->stopMm = QRLabel4->leftMm - 1;
+    rpt_service->stopMm = QRLabel5->leftMm - 1;
+    for (DataText* texte : {rpt_nom, rpt_service})
+        texte->wordWrap = false;
     rpt_salaire =
         element<DataText>(DetailBand1, QStringLiteral("rpt_salaire"), QStringLiteral("SALAIRE"), 169.33, 2.12, 184.15);
 

@@ -172,7 +172,7 @@ private:
         for (PrintItem* item : itemsOf(band)) {
             QString text = item->text();
             if (!text.isEmpty()) {
-                PreparedText t = placed(*item, text, top, widthMm_);
+                PreparedText t = placed(*item, text, top, stopOf(*item));
                 printed.push_back({item, std::move(text), std::move(t)});
             }
             item->afterPrint();
@@ -183,13 +183,13 @@ private:
             if (!p.item->autoSize || p.item->alignment != PrintItem::Alignment::Left)
                 continue;
             const PreparedText& t = p.placed;
-            double stopMm = widthMm_;
+            double stopMm = stopOf(*p.item);
             for (const Printed& other : printed) {
                 const PreparedText& o = other.placed;
                 if (o.xMm > t.xMm + tolerance && o.yMm < t.yMm + t.heightMm && t.yMm < o.yMm + o.heightMm)
                     stopMm = std::min(stopMm, o.xMm - leftMm_);
             }
-            if (stopMm < widthMm_)
+            if (stopMm < stopOf(*p.item))
                 p.placed = placed(*p.item, p.text, top, stopMm);
         }
         for (Printed& p : printed)
@@ -201,6 +201,11 @@ private:
         if (band.frame.bottom)
             page_.rules.push_back({leftMm_, top + band.heightMm, right, top + band.heightMm});
         yMm_ = top + band.heightMm;
+    }
+
+    double stopOf(const PrintItem& item) const
+    {
+        return item.stopMm > 0 ? std::min(item.stopMm, widthMm_) : widthMm_;
     }
 
     // The item's text placed in its band; a left-aligned item sized to its text ends at

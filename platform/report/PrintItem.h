@@ -39,6 +39,10 @@ public:
     // to the right, the text stops where the next text of its line in the band begins (it
     // is cut there, or wrapped when it wraps), so that it never prints over it.
     bool autoSize = true;
+    // Where such a text stops at the furthest, from the band's left edge, whether the next
+    // column holds a text on its line or not: its room in a table of columns. 0: the band's
+    // right edge.
+    double stopMm = 0;
     // A text wider than the item goes on over several lines instead of being cut.
     bool wordWrap = false;
 

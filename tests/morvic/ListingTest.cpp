@@ -5,6 +5,8 @@
 
 #include "data/AliasSettings.h"
 #include "data/Dataset.h"
+#include "report/PreparedPage.h"
+#include "report/PreparedText.h"
 #include "report/PreviewDialog.h"
 #include "report/ReportFixture.h"
 #include "support/EnvironmentGuard.h"
@@ -179,4 +181,34 @@ TEST_F(Listing, AListingThatCannotReadTheEmployeesShowsItsErrorAndNoPreview)
     EXPECT_FALSE(apercu);
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_TRUE(dialogs.shown[0].startsWith("error: ")) << dialogs.shown[0].toStdString();
+}
+
+// A name or a department too long for its column never prints over the next one: it stops
+// where that one starts, cut with "…".
+TEST_F(Listing, LongNamesAndDepartmentsAreCutAtTheNextColumn)
+{
+    const QString nom = QString(30, u'W');
+    const QString service = QStringLiteral("Direction des ressources humaines et de la paie W");
+    books.connection().execute("insert into service values ('RH', ?)", {service});
+    books.connection().execute("insert into employe values ('001', ?, 2500, 'RH')", {nom});
+    books.connection().execute("insert into employe values ('002', ?, null, 'RH')", {QStringLiteral("Court")});
+    const PreparedPages pages = apercu();
+    const struct {
+        QString debut;
+        double suivante;  // where the next column starts, from the paper's left edge
+    } coupes[] = {{nom.left(10), 10 + 93.13 - 1}, {service.left(10), 10 + 169.33 - 1}};
+    for (const auto& c : coupes) {
+        SCOPED_TRACE(c.debut.toStdString());
+        const report::PreparedPage& page = pages.pageAt(0);
+        const auto t = std::find_if(page.texts.begin(), page.texts.end(),
+                                    [&](const report::PreparedText& p) { return p.text.startsWith(c.debut); });
+        ASSERT_NE(t, page.texts.end());
+        EXPECT_TRUE(t->text.endsWith(u'…')) << t->text.toStdString();
+        EXPECT_FALSE(t->wordWrap);
+        EXPECT_LE(t->xMm + t->widthMm, c.suivante);
+    }
+    // The same for the employee without a salary, whose column is empty.
+    const QString ligne = lines(pages.pageAt(0)).filter("2.1:002 ").value(0);
+    EXPECT_TRUE(ligne.startsWith("2.1:002 | 25.4:Court | 93.1:Direction ")) << ligne.toStdString();
+    EXPECT_TRUE(ligne.endsWith(u'…')) << ligne.toStdString();
 }
