@@ -3,6 +3,7 @@
 #include "Au_morvic.h"
 #include "Cu_employe.h"
 #include "Cu_service.h"
+#include "Fu_menu.h"
 #include "data/DataSource.h"
 #include "ui/Controls.h"
 #include "ui/DbEdit.h"
@@ -20,6 +21,8 @@ TF_employe::TF_employe(QObject* owner) : ui::Form(owner), ds(new data::DataSourc
     ds->setObjectName(QStringLiteral("ds"));
     setWindowTitle(QStringLiteral("Employés"));
     setGeometryPx(240, 344, 443, 200);
+    // Opened beside the menu, whose buttons stay in reach.
+    setKeptClearOf(F_menu);
 
     lb_matricule = ui::placedLabel(this, "lb_matricule", QStringLiteral("Matricule"), 8, 16);
     lb_nom = ui::placedLabel(this, "lb_nom", QStringLiteral("Nom"), 24, 40);

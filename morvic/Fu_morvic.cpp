@@ -3,6 +3,7 @@
 #include "Au_morvic.h"
 #include "Cu_employe.h"
 #include "Cu_service.h"
+#include "Fu_menu.h"
 #include "data/DataSource.h"
 #include "ui/Controls.h"
 #include "ui/DbCtrlGrid.h"
@@ -22,6 +23,8 @@ TF_morvic::TF_morvic(QObject* owner)
     ds_employe->setObjectName(QStringLiteral("ds_employe"));
     setWindowTitle(QStringLiteral("Services et employés"));
     setGeometryPx(237, 146, 389, 329);
+    // Opened beside the menu, whose buttons stay in reach.
+    setKeptClearOf(F_menu);
 
     lb_code = ui::placedLabel(this, "lb_code", QStringLiteral("Code"), 8, 16);
     lb_designation = ui::placedLabel(this, "lb_designation", QStringLiteral("Désignation"), 8, 40);

@@ -2,6 +2,7 @@
 
 #include "Au_morvic.h"
 #include "Cu_service.h"
+#include "Fu_menu.h"
 #include "data/DataSource.h"
 #include "ui/Controls.h"
 #include "ui/DbEdit.h"
@@ -18,6 +19,8 @@ TF_service::TF_service(QObject* owner) : ui::Form(owner), ds(new data::DataSourc
     ds->setObjectName(QStringLiteral("ds"));
     setWindowTitle(QStringLiteral("Services"));
     setGeometryPx(353, 302, 384, 126);
+    // Opened beside the menu, whose buttons stay in reach.
+    setKeptClearOf(F_menu);
 
     lb_code = ui::placedLabel(this, "lb_code", QStringLiteral("Code"), 8, 16);
     lb_designation = ui::placedLabel(this, "lb_designation", QStringLiteral("Désignation"), 8, 40);

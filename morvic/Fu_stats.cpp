@@ -1,5 +1,6 @@
 #include "Fu_stats.h"
 
+#include "Fu_menu.h"
 #include "ui/Controls.h"
 
 #include <QLabel>
@@ -27,6 +28,8 @@ TF_stats::TF_stats(QObject* owner) : ui::Form(owner)
     setObjectName(QStringLiteral("F_stats"));
     setWindowTitle(QStringLiteral("Statistiques"));
     setGeometryPx(364, 292, 276, 102);
+    // Opened beside the menu, whose buttons stay in reach.
+    setKeptClearOf(F_menu);
 
     Label1 = ui::placedLabel(this, "Label1", QStringLiteral("Nombre de services"), 16, 16);
     Label2 = ui::placedLabel(this, "Label2", QStringLiteral("Masse salariale"), 38, 40);

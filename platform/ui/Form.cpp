@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPalette>
 #include <QPushButton>
+#include <QScreen>
 
 namespace ui {
 
@@ -30,6 +31,32 @@ void Form::setGeometryPx(int left, int top, int width, int height)
 {
     move(left, top);
     setSizePx(width, height);
+}
+
+void Form::setKeptClearOf(QWidget* other)
+{
+    keptClearOf_ = other;
+}
+
+void Form::moveClear()
+{
+    if (!keptClearOf_ || !keptClearOf_->isVisible())
+        return;
+    constexpr int gapPx = 8;
+    const QRect other = keptClearOf_->frameGeometry();
+    // Where the window's frame stands: a window not shown yet has no frame.
+    const QRect mine(pos(), frameGeometry().size());
+    if (!mine.intersects(other))
+        return;
+    const QRect screen = keptClearOf_->screen()->availableGeometry();
+    QPoint at = mine.topLeft();
+    if (other.right() + gapPx + mine.width() <= screen.right())
+        at.setX(other.right() + 1 + gapPx);
+    else if (other.left() - gapPx - mine.width() >= screen.left())
+        at.setX(other.left() - gapPx - mine.width());
+    else
+        at.setY(other.bottom() + 1 + gapPx);
+    move(at);
 }
 
 void Form::setSizePx(int width, int height)
@@ -91,8 +118,10 @@ void Form::setVisible(bool visible)
         activateWindow();
         return;
     }
-    if (visible)
+    if (visible) {
         ErrorGuard::run([this] { FormShow(this); });
+        moveClear();
+    }
     QWidget::setVisible(visible);
 }
 

@@ -3,6 +3,7 @@
 #include "ui/Component.h"
 #include "ui/ErrorGuard.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <utility>
@@ -44,6 +45,9 @@ public:
     // around that inside, so the controls keep the margins they were laid out with.
     void setSizePx(int width, int height);
 
+    // Shown, the window moves beside other when it would cover it, so that other stays in
+    // reach: to its right where the screen has room, else to its left, else below it.
+    void setKeptClearOf(QWidget* other);
     // A menu in a bar across the top of the window. The bar comes with the first menu, once
     // the window's controls are placed: the window grows by the bar's height and the
     // controls move down with its inside, so that they keep their places under the bar.
@@ -80,7 +84,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Out from under the window to keep clear of, when it is shown.
+    void moveClear();
     QMenuBar* menuBar_ = nullptr;
+    QPointer<QWidget> keptClearOf_;
 
     void runCreation() override { FormCreate(this); }
     void runDestruction() override { FormDestroy(this); }

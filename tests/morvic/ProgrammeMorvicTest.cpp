@@ -135,9 +135,15 @@ TEST(ProgrammeMorvic, TheMenuIsLaidOutAndEachButtonShowsItsWindowWhichClosingOnl
                                                                    {F_menu->bc_employe, F_employe},
                                                                    {F_menu->bc_morvic, F_morvic},
                                                                    {F_menu->bc_stats, F_stats}};
+             // Each window opens beside the menu, whose buttons stay in reach.
              for (const auto& [bouton, fenetre] : paires) {
                  QTest::mouseClick(bouton, Qt::LeftButton);
                  EXPECT_TRUE(fenetre->isVisible()) << fenetre->objectName().toStdString();
+                 EXPECT_FALSE(fenetre->frameGeometry().intersects(F_menu->frameGeometry()))
+                     << fenetre->objectName().toStdString();
+                 for (const QPushButton* b : F_menu->findChildren<QPushButton*>())
+                     EXPECT_EQ(QApplication::widgetAt(b->mapToGlobal(b->rect().center())), b)
+                         << b->text().toStdString() << " under " << fenetre->objectName().toStdString();
              }
              // All four stay open together; closing one hides it and leaves it made.
              for (ui::Form* f : fenetres())
