@@ -35,8 +35,16 @@ private:
             const bool remote = !params.server().isEmpty();
             if (remote)
                 dpb->insertInt(&st, isc_dpb_connect_timeout, params.replySeconds);
+            QStringList config;
             if (!params.wireCrypt.isEmpty())
-                dpb->insertString(&st, isc_dpb_config, ("WireCrypt = " + params.wireCrypt).toUtf8().constData());
+                config << "WireCrypt = " + params.wireCrypt;
+            // Old row versions are cleared by the reader that meets them. Left to the engine's
+            // own collector, a reader of this process meeting a large delete just committed
+            // contends with that collector page by page, each many times slower than alone.
+            if (!remote)
+                config << QStringLiteral("GCPolicy = cooperative");
+            if (!config.isEmpty())
+                dpb->insertString(&st, isc_dpb_config, config.join(u'\n').toUtf8().constData());
             if (create) {
                 dpb->insertInt(&st, isc_dpb_page_size, 8192);
                 dpb->insertString(&st, isc_dpb_set_db_charset, "UTF8");
