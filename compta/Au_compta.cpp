@@ -8,7 +8,7 @@
 #include "Fu_grandLivre.h"
 #include "MiseAJourLivres.h"
 #include "Scripts.h"
-#include "TotauxComptes.h"
+#include "TassementTotaux.h"
 #include "data/Connection.h"
 #include "data/MaskFormatter.h"
 #include "data/StoredProc.h"
@@ -55,12 +55,16 @@ void TA_compta::DataModuleCreate(QObject*)
 {
     db->open();
     MiseAJourLivres::appliquer(*db);
-    // What was posted since the last start, folded into one row of totals per account.
-    TotauxComptes::tasser(*db);
+    // What was posted since the last start, folded into one row of totals per account
+    // while the menu is already shown.
+    tassement_ = std::make_unique<TassementTotaux>(db->aliasName());
 }
+
+TA_compta::~TA_compta() = default;
 
 void TA_compta::DataModuleDestroy(QObject*)
 {
+    tassement_.reset();
     db->close();
 }
 

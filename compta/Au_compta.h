@@ -2,10 +2,14 @@
 
 #include "ui/DataModule.h"
 
+#include <memory>
+
 namespace data {
 class Connection;
 class StoredProc;
 } // namespace data
+
+class TassementTotaux;
 
 // The accounting program's application module: it owns the one connection to the
 // books, open from its creation to its destruction, and carries the actions that the
@@ -16,6 +20,7 @@ class TA_compta : public ui::DataModule {
     Q_OBJECT
 public:
     explicit TA_compta(QObject* owner);
+    ~TA_compta() override;
 
     data::Connection* db;
     data::StoredProc* ps_resultat;
@@ -36,6 +41,13 @@ public:
     void balanceApres();
     void reouverture();
     void exporterFec();
+
+    // The fold of the totals begun at start-up, going on in the background; null once the
+    // connection has closed.
+    TassementTotaux* tassement() const { return tassement_.get(); }
+
+private:
+    std::unique_ptr<TassementTotaux> tassement_;
 };
 
 extern TA_compta* A_compta;

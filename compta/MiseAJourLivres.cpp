@@ -12,7 +12,7 @@
 
 #include <optional>
 
-const int MiseAJourLivres::version = 1;
+const int MiseAJourLivres::version = 2;
 
 namespace {
 
@@ -20,7 +20,8 @@ namespace {
 // step uses is made before it.
 const QString ajouts = QStringLiteral(
     "index\\s+ix_ecriture_numecr_desc|global\\s+temporary\\s+table\\s+totalpurge|table\\s+totalcompte|"
-    "index\\s+ix_totalcompte_numcpte|table\\s+regroupement|table\\s+versionlivres|function\\s+dixmilliemes|"
+    "index\\s+ix_totalcompte_numcpte|table\\s+regroupement|table\\s+versionlivres|exception\\s+e_tassement_instantane|"
+    "function\\s+dixmilliemes|"
     "trigger\\s+mouvement_totaux|procedure\\s+(tasser_totaux|resultat|sommedebitecr|sommecreditecr)");
 
 bool existe(data::Connection& livres, const QString& comptage, const QString& nom)
@@ -97,9 +98,9 @@ int versionDes(data::Connection& livres)
     return livres.execute(QStringLiteral("select coalesce(max(version), 0) from versionlivres"))[0].toInt();
 }
 
-// The totals of every account, counted again from its movements, the closing entries
-// marked, and the layout written: at once for every desk.
-void terminer(data::Connection& livres)
+// The totals of every account, counted again from its movements when the books had none,
+// the closing entries marked, and the layout written: at once for every desk.
+void terminer(data::Connection& livres, int ancienne)
 {
     data::Transaction transaction(livres, {data::Engine::TransactionMode::Write, data::Engine::Isolation::Snapshot,
                                            {QStringLiteral("MOUVEMENT"), QStringLiteral("ECRITURE"),
@@ -108,9 +109,12 @@ void terminer(data::Connection& livres)
     // Another desk may have finished meanwhile.
     if (versionDes(livres) >= MiseAJourLivres::version)
         return;
-    livres.execute(QStringLiteral("delete from totalcompte"));
-    livres.execute(QStringLiteral("insert into totalcompte select numcpte, sum(dixmilliemes(debit)), "
-                                  "sum(dixmilliemes(credit)), count(*) from mouvement group by numcpte"));
+    // Books that kept their totals keep them: only the code around them has changed.
+    if (ancienne < 1) {
+        livres.execute(QStringLiteral("delete from totalcompte"));
+        livres.execute(QStringLiteral("insert into totalcompte select numcpte, sum(dixmilliemes(debit)), "
+                                      "sum(dixmilliemes(credit)), count(*) from mouvement group by numcpte"));
+    }
     // The closing entries written before they were marked: those with a closing entry's
     // label whose movements are on account 12 and on accounts of the type it clears.
     livres.execute(QStringLiteral("insert into regroupement (numecr) select e.numecr from ecriture e "
@@ -129,7 +133,8 @@ void terminer(data::Connection& livres)
 
 void MiseAJourLivres::appliquer(data::Connection& livres)
 {
-    if (versionDes(livres) >= version)
+    const int ancienne = versionDes(livres);
+    if (ancienne >= version)
         return;
     for (const QString& instruction : Scripts::creations(ajouts))
         faire(livres, instruction);
@@ -137,7 +142,7 @@ void MiseAJourLivres::appliquer(data::Connection& livres)
     // the desk before it, which soon finishes, and then finds the books up to date.
     for (int essai = 1;; ++essai) {
         try {
-            terminer(livres);
+            terminer(livres, ancienne);
             return;
         } catch (const data::Error& e) {
             if (e.kind() != data::Error::Kind::Reserved || essai == 6)

@@ -5,18 +5,19 @@ class Connection;
 } // namespace data
 
 // Brings books made by an earlier program to the layout of the schema script: the totals
-// of the accounts with their trigger and fold, the purge's notes, the marks of the closing
-// entries, the procedures that add up in ten-thousandths, and the index new entry numbers
-// are read from. The books say which layout they have in the table VERSIONLIVRES.
+// of the accounts with their trigger and their fold of all accounts at once, the purge's
+// notes, the marks of the closing entries, the procedures that add up in ten-thousandths,
+// and the index new entry numbers are read from. The books say which layout they have in
+// the table VERSIONLIVRES.
 class MiseAJourLivres {
 public:
     // The layout the schema script makes.
     static const int version;
 
     // Brings the books to the current layout when they are older. Each step may run again:
-    // the layout is written, with the totals recomputed from the movements, in one
-    // transaction that no other desk writes past, once every other step has committed. Books
-    // left half-way by a program that stopped are thus taken up again at the next start,
-    // and desks starting together each find the books whole.
+    // the layout is written, with the totals recomputed from the movements when the books
+    // kept none, in one transaction that no other desk writes past, once every other step
+    // has committed. Books left half-way by a program that stopped are thus taken up again
+    // at the next start, and desks starting together each find the books whole.
     static void appliquer(data::Connection& livres);
 };

@@ -8,17 +8,16 @@
 void TotauxComptes::tasser(data::Connection& livres)
 {
     try {
-        // No desk writes totals while they are folded, and the fold reads them on one view:
-        // desks folding together fold one after the other, the later one finding little left.
-        data::Transaction transaction(livres, {data::Engine::TransactionMode::Write, data::Engine::Isolation::Snapshot,
-                                               {QStringLiteral("TOTALCOMPTE")}});
+        data::Transaction transaction(livres, {data::Engine::TransactionMode::Write, data::Engine::Isolation::Snapshot});
         livres.execute(QStringLiteral("execute procedure tasser_totaux"));
         transaction.commit();
     } catch (const data::Error& e) {
-        // Left to a later fold when other work holds the totals long.
+        // Left to a later fold when another desk folds or other work holds the totals long.
         if (e.kind() != data::Error::Kind::Reserved && e.message() != data::msg::lockConflict)
             throw;
+        return;
     }
+    livres.execute(QStringLiteral("select count(*) from totalcompte"));
 }
 
 void TotauxComptes::purger(data::Connection& livres, const std::function<void()>& purge)

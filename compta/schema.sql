@@ -45,8 +45,8 @@ create index ix_mouvement_ecriture_credit on mouvement (numecr, credit);
 -- Each account's debit and credit totals and number of movements, for the balances,
 -- kept as rows to add up: a movement written adds its amounts, one deleted or changed
 -- takes its old amounts off by a row of its own. Two desks posting to one account thus
--- never wait for each other; tasser_totaux folds an account's rows into one. Amounts
--- are counted exactly, as whole ten-thousandths.
+-- never wait for each other, nor for tasser_totaux, which folds each account's rows into
+-- one. Amounts are counted exactly, as whole ten-thousandths.
 create table totalcompte (
   numcpte    varchar(10) character set utf8 not null,
   debit      bigint not null,
@@ -73,6 +73,9 @@ create table versionlivres (
 
 create exception e_compte_mouvemente
   'Le compte @1 a encore des mouvements : supprimez-les d''abord';
+
+create exception e_tassement_instantane
+  'Les totaux des comptes ne se regroupent que sur une vue unique des livres';
 
 create sequence gen_ecriture;
 
@@ -129,34 +132,28 @@ begin
   end
 end^
 
--- Folds each account's rows of totals into one. The rows added up are the rows deleted,
--- read by one cursor: a row another desk adds meanwhile is either folded or left as it is.
+-- Folds each account's rows of totals into one, all accounts at once: their sums are
+-- written, then every row this transaction sees but did not write is deleted. On one view
+-- of the books, the rows deleted are the very rows added up, and a row another desk adds
+-- meanwhile stays as it is, to be folded later; read committed, a row committed between
+-- the sums and the delete would be lost, hence the refusal.
 create procedure tasser_totaux
 as
 declare variable compte varchar(10) character set utf8;
 declare variable debit bigint;
 declare variable credit bigint;
 declare variable mouvements integer;
-declare variable d bigint;
-declare variable c bigint;
-declare variable m integer;
 begin
-  for select numcpte from totalcompte group by numcpte having count(*) > 1 into :compte do
-  begin
-    debit = 0;
-    credit = 0;
-    mouvements = 0;
-    for select debit, credit, mouvements from totalcompte where numcpte = :compte
-        into :d, :c, :m as cursor ligne do
-    begin
-      debit = debit + d;
-      credit = credit + c;
-      mouvements = mouvements + m;
-      delete from totalcompte where current of ligne;
-    end
+  if (rdb$get_context('SYSTEM', 'ISOLATION_LEVEL') <> 'SNAPSHOT') then
+    exception e_tassement_instantane;
+  -- Read through in the table's order and sorted: faster than by the index, account by
+  -- account, once the rows are many.
+  for select numcpte, sum(debit), sum(credit), sum(mouvements) from totalcompte
+      group by numcpte plan (totalcompte natural)
+      into :compte, :debit, :credit, :mouvements do
     if (mouvements <> 0 or debit <> 0 or credit <> 0) then
       insert into totalcompte values (:compte, :debit, :credit, :mouvements);
-  end
+  delete from totalcompte where rdb$record_version <> current_transaction;
 end^
 
 -- Entries may also be inserted with explicit numbers, so the generator is
@@ -215,6 +212,6 @@ end^
 
 set term ; ^
 
-insert into versionlivres values (1);
+insert into versionlivres values (2);
 
 commit;

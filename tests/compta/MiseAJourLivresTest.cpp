@@ -64,7 +64,7 @@ protected:
     // account), the result added up in ten-thousandths.
     void verifierAJour()
     {
-        EXPECT_EQ(db.rows("select version from versionlivres"), QStringList({"1"}));
+        EXPECT_EQ(db.rows("select version from versionlivres"), QStringList({QString::number(MiseAJourLivres::version)}));
         EXPECT_EQ(totaux(), sommes());
         EXPECT_EQ(db.rows("select numecr from regroupement"), QStringList({"31"}));
         EXPECT_EQ(db.scalar("select count(*) from rdb$procedures where rdb$procedure_name = 'RESULTAT' "

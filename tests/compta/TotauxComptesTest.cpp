@@ -137,7 +137,7 @@ TEST_F(TotauxComptes_, TheBalancesFollowEveryWriteAndEqualTheFullSums)
     EXPECT_EQ(soldes(), QStringList({"401|-|-", "512|9000312|0", "606|-|-", "707|0|312"}));
 
     // Folded, each account keeps one row, and the same figures.
-    db.connection().execute(QStringLiteral("execute procedure tasser_totaux"));
+    TotauxComptes::tasser(db.connection());
     for (const char* compte : {"512", "707", "999"})
         EXPECT_EQ(lignesDeTotaux(compte), 1) << compte;
     EXPECT_EQ(lignesDeTotaux("401") + lignesDeTotaux("606"), 0);
