@@ -1,14 +1,18 @@
+#include "Au_compta.h"
 #include "Cu_compte.h"
 #include "LivresAnciens.h"
 #include "Money.h"
 #include "MiseAJourLivres.h"
+#include "TassementTotaux.h"
 #include "TotauxComptes.h"
 
+#include "data/AliasSettings.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/Error.h"
 #include "data/Query.h"
 #include "data/Transaction.h"
+#include "support/EnvironmentGuard.h"
 #include "support/TestDatabase.h"
 #include "ui/ScriptedDialogs.h"
 
@@ -173,6 +177,61 @@ TEST_F(TotauxComptes_, TwoDesksPostingToOneAccountAtOnceBothSucceedAndFoldingMis
     EXPECT_EQ(soldes(), sommesCompletes(db));
 }
 
+// While a fold has summed and deleted the rows but not committed, desks post without
+// waiting for it, and every balance read counts each row once: the folded rows before the
+// fold commits, the sums after, and the rows posted meanwhile in both.
+TEST_F(TotauxComptes_, AFoldUnderWayIsNeitherWaitedForNorCountedTwiceNorMissed)
+{
+    for (int i = 1; i <= 30; ++i)
+        db.connection().execute(QStringLiteral("insert into mouvement values (1, ?, ?, 0)"),
+                                {QString::fromLatin1(i % 3 ? "606" : "512"), i + 0.03125});
+    db.exec("insert into mouvement values (2, '707', 0, 470.9375)");
+    data::Connection tasseur;
+    data::Connection bureau;
+    for (auto [c, nom] : {std::pair{&tasseur, "tasseur"}, std::pair{&bureau, "bureau"}}) {
+        c->setDatabaseName(QString::fromLatin1(nom));
+        c->setParams({db.path(), QStringLiteral("SYSDBA"), QString()});
+        c->open();
+    }
+    {
+        data::Transaction tassement(tasseur, {data::Engine::TransactionMode::Write, data::Engine::Isolation::Snapshot});
+        tasseur.execute(QStringLiteral("execute procedure tasser_totaux"));
+        // A wait on the fold's rows would end in a refusal after the bounded wait.
+        for (const char* compte : {"606", "512", "401"})
+            bureau.execute(QStringLiteral("insert into mouvement values (2, ?, 1.5, 0)"), {QString::fromLatin1(compte)});
+        EXPECT_EQ(soldes(), sommesCompletes(db));
+        EXPECT_EQ(lignesDeTotaux("606"), 21);
+        tassement.commit();
+    }
+    EXPECT_EQ(soldes(), sommesCompletes(db));
+    // Each account's rows folded into one, beside the row posted meanwhile.
+    EXPECT_EQ(lignesDeTotaux("606"), 2);
+    EXPECT_EQ(lignesDeTotaux("512"), 2);
+    EXPECT_EQ(lignesDeTotaux("707"), 1);
+    EXPECT_EQ(lignesDeTotaux("401"), 1);
+    TotauxComptes::tasser(bureau);
+    EXPECT_EQ(lignesDeTotaux("606"), 1);
+    EXPECT_EQ(soldes(), sommesCompletes(db));
+}
+
+// Read committed, a row committed between the sums and the delete would be deleted
+// without having been added up.
+TEST_F(TotauxComptes_, AFoldOutsideOneViewOfTheBooksIsRefusedAndFoldsNothing)
+{
+    db.exec("insert into mouvement values (1, '606', 10, 0)");
+    db.exec("insert into mouvement values (1, '606', 20, 0)");
+    data::Transaction lue(db.connection());
+    try {
+        db.connection().execute(QStringLiteral("execute procedure tasser_totaux"));
+        ADD_FAILURE() << "folded outside one view";
+    } catch (const data::Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("vue unique"))) << e.message().toStdString();
+    }
+    lue.rollback();
+    EXPECT_EQ(lignesDeTotaux("606"), 2);
+    EXPECT_EQ(soldes(), sommesCompletes(db));
+}
+
 TEST_F(TotauxComptes_, BooksMadeBeforeTheTotalsGetThemFromTheirMovementsOnce)
 {
     db.exec("insert into mouvement values (1, '606', 600.10, 0)");
@@ -323,4 +382,64 @@ TEST_F(TotauxComptes_, BalancesReadWhileDesksPostAndAnotherFoldsAreThoseOfOneMom
     EXPECT_TRUE(refus.isEmpty()) << refus.join('\n').toStdString();
     EXPECT_GT(lectures, 10);
     EXPECT_EQ(soldes(), sommesCompletes(db));
+}
+
+// Books written by another program, one row of totals a movement, opened by the program
+// while a desk posts: the menu does not wait for the fold, which goes on in the
+// background, and every balance read meanwhile is that of one moment.
+TEST(TassementEnFond, TheProgramFoldsNeverFoldedBooksInTheBackgroundWhileTheFiguresStayExact)
+{
+    testsupport::UserHome user;
+    ui::ScriptedDialogs dialogs;
+    TestDatabase books{QStringLiteral("compta/schema.sql"), QStringLiteral("verification")};
+    books.exec("insert into compte values ('512', 'Banque', 1)");
+    books.exec("insert into compte values ('606', 'Achats', 3)");
+    books.exec("insert into ecriture values (1, '2024-01-02', 'Achats')");
+    books.exec("execute block as declare i integer = 0; begin while (i < 10000) do begin "
+               "insert into mouvement values (1, '606', 1 + mod(:i, 7) * 0.0625, 0); "
+               "insert into mouvement values (1, '512', 0, 1 + mod(:i, 7) * 0.0625); i = i + 1; end end");
+    ASSERT_EQ(books.scalar("select count(*) from totalcompte").toInt(), 20000);
+    data::AliasSettings::write(QStringLiteral("IBCompta"), {books.path(), QStringLiteral("SYSDBA"), QString()});
+
+    data::Connection bureau;
+    bureau.setDatabaseName(QStringLiteral("bureau"));
+    bureau.setParams({books.path(), QStringLiteral("SYSDBA"), QString()});
+    bureau.open();
+    std::atomic<int> postes{0};
+    QString refus;
+    std::thread poste([&] {
+        try {
+            for (int i = 0; i < 150; ++i) {
+                data::Transaction t(bureau);
+                bureau.execute(QStringLiteral("insert into mouvement values (1, '606', ?, 0)"), {i + 0.5});
+                bureau.execute(QStringLiteral("insert into mouvement values (1, '512', 0, ?)"), {i + 0.5});
+                t.commit();
+                ++postes;
+            }
+        } catch (const data::Error& e) {
+            refus = e.message();
+        }
+    });
+
+    A_compta = ui::DataModule::create<TA_compta>(nullptr);
+    ASSERT_FALSE(A_compta->creationFailed());
+    QString ecart;
+    int lectures = 0;
+    while (postes < 150 && refus.isEmpty() && ecart.isEmpty()) {
+        const QStringList lus = soldes();
+        if (lus.value(1).section(u'|', 1, 1) != lus.value(0).section(u'|', 2, 2))
+            ecart = QString::number(lectures) + QStringLiteral(": ") + lus.join(u' ');
+        ++lectures;
+    }
+    poste.join();
+    EXPECT_EQ(A_compta->tassement()->attendre(), QString());
+    EXPECT_TRUE(ecart.isEmpty()) << ecart.toStdString();
+    EXPECT_TRUE(refus.isEmpty()) << refus.toStdString();
+    EXPECT_GT(lectures, 3);
+    EXPECT_EQ(soldes(), sommesCompletes(books));
+    // Folded: one row an account, and at most one a movement posted meanwhile.
+    EXPECT_LE(books.scalar("select count(*) from totalcompte").toInt(), 2 + 2 * 150);
+    A_compta->free();
+    A_compta = nullptr;
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u'\n').toStdString();
 }
