@@ -1,6 +1,7 @@
 #include "Fu_menu.h"
 
 #include "Au_compta.h"
+#include "Fu_importFec.h"
 #include "ui/Controls.h"
 
 #include <QMenu>
@@ -45,6 +46,9 @@ TF_menu::TF_menu(QObject* owner) : ui::Form(owner)
     // The bar goes above the panels once they are placed: the window grows by its height.
     QMenu* fichier = addMenu(QStringLiteral("&Fichier"));
     fichier->setObjectName(QStringLiteral("mn_fichier"));
+    mn_importerFec = fichier->addAction(QStringLiteral("&Importer un FEC…"));
+    mn_importerFec->setObjectName(QStringLiteral("mn_importerFec"));
+    connectAction(mn_importerFec, &QAction::triggered, [this] { mn_importerFecClick(); });
     mn_exporterFec = fichier->addAction(QStringLiteral("&Exporter le FEC…"));
     mn_exporterFec->setObjectName(QStringLiteral("mn_exporterFec"));
     connectAction(mn_exporterFec, &QAction::triggered, [this] { mn_exporterFecClick(); });
@@ -82,4 +86,10 @@ void TF_menu::bc_feBalanceApClick() { A_compta->balanceApres(); }
 void TF_menu::bc_feBilanClick() { A_compta->bilanFinal(); }
 void TF_menu::bc_feReouvertureClick() { A_compta->reouverture(); }
 void TF_menu::bc_quitterClick() { close(); }
+void TF_menu::mn_importerFecClick()
+{
+    TF_importFec demande(*A_compta->db, this);
+    demande.exec();
+}
+
 void TF_menu::mn_exporterFecClick() { A_compta->exporterFec(); }

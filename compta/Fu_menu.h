@@ -9,7 +9,8 @@ class QPushButton;
 
 // The main window "Menu général": the everyday operations in one panel, the year-end
 // work in the other, and "Quitter". Each button calls one action of A_compta. Above the
-// panels, the menu "Fichier" offers the audit file, "Exporter le FEC…".
+// panels, the menu "Fichier" offers the audit file, "Importer un FEC…" and
+// "Exporter le FEC…".
 class TF_menu : public ui::Form {
     Q_OBJECT
 public:
@@ -33,6 +34,7 @@ public:
     QPushButton* bc_feBilan;
     QPushButton* bc_feReouverture;
     QPushButton* bc_quitter;
+    QAction* mn_importerFec;
     QAction* mn_exporterFec;
 
     void bc_planComptesClick();
@@ -49,6 +51,7 @@ public:
     void bc_feBilanClick();
     void bc_feReouvertureClick();
     void bc_quitterClick();
+    void mn_importerFecClick();
     void mn_exporterFecClick();
 
 private:
