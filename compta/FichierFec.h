@@ -15,9 +15,10 @@ class QIODevice;
 // An audit file ("fichier des écritures comptables") as other bookkeeping programs write
 // it, read line by line: fields parted by tabs or by "|", in UTF-8 (with or without its
 // byte-order mark) or ISO-8859-15, lines ended by LF or CR LF, columns found by their
-// legal names in any order, amounts as Debit and Credit or as Montant and Sens. The lines
-// of an entry follow each other and share its journal and its number; an auxiliary
-// account (CompAuxNum) is carried on its general account (CompteNum).
+// legal names in any order, dates as AAAAMMJJ (or jj/mm/aaaa), amounts as Debit and
+// Credit or as Montant and Sens (D or C, +1 or -1). The lines of an entry follow each
+// other and share its journal and its number; an auxiliary account (CompAuxNum) is
+// carried on its general account (CompteNum).
 class FichierFec {
 public:
     struct Ligne {

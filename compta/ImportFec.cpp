@@ -1,7 +1,5 @@
 #include "ImportFec.h"
 
-#include "TotauxComptes.h"
-
 #include "data/Connection.h"
 #include "data/Error.h"
 #include "data/TableInfo.h"
@@ -211,7 +209,7 @@ ImportFec::Bilan ImportFec::importer(data::Connection& livres, const QString& ch
         // of them, on which they are still without any entry.
         data::Transaction transaction(livres, {data::Engine::TransactionMode::Write, data::Engine::Isolation::Snapshot,
                                                {QStringLiteral("COMPTE"), QStringLiteral("ECRITURE"),
-                                                QStringLiteral("MOUVEMENT")}});
+                                                QStringLiteral("MOUVEMENT"), QStringLiteral("TOTALCOMPTE")}});
         if (livres.execute(QStringLiteral("select count(*) from rdb$database where exists (select 1 from ecriture)"))
                 .at(0)
                 .toInt()
@@ -228,10 +226,13 @@ ImportFec::Bilan ImportFec::importer(data::Connection& livres, const QString& ch
         if (lu.nombreDefauts > 0)
             throw data::Error(QStringLiteral("Le FEC n'a pas été importé, rien n'a été écrit :\n") + FichierFec::liste(lu));
         ecriture.terminer();
+        // The books had no movement: each account's totals are those of the lines just
+        // written, one row an account rather than the row a line each of them wrote.
+        livres.execute(QStringLiteral("delete from totalcompte"));
+        livres.execute(QStringLiteral("insert into totalcompte select numcpte, sum(dixmilliemes(debit)), "
+                                      "sum(dixmilliemes(credit)), count(*) from mouvement group by numcpte"));
         transaction.commit();
         bilan = ecriture.bilan;
     }
-    // One row of totals an account rather than one a line.
-    TotauxComptes::tasser(livres);
     return bilan;
 }

@@ -102,13 +102,20 @@ protected:
 
 // The chart may hold accounts: they keep their type and take the file's title; the
 // others come with their title and the type of their class. Entries in the file's order
-// with its numbers, lines with their amounts, an auxiliary account on its general one.
+// with its numbers, lines with their amounts, an auxiliary account on its general one;
+// the totals of each account those of its lines, in one row.
 TEST_F(ImportFecTest, AccountsEntriesAndLinesComeIntoBooksWithoutEntries)
 {
     TestDatabase db;
     db.exec("insert into compte values ('512', 'Banque', 1)");
     db.exec("insert into compte values ('606', 'Achats divers', 1)");
     db.exec("insert into compte values ('999', 'Sans mouvement', 2)");
+    // An entry typed, then deleted: the totals keep a row for each line and one taking it off.
+    db.exec("insert into ecriture values (1, '2024-01-01', 'Erreur')");
+    db.exec("insert into mouvement values (1, '512', 75, 0)");
+    db.exec("insert into mouvement values (1, '999', 0, 75)");
+    db.exec("delete from mouvement");
+    db.exec("delete from ecriture");
     const QString chemin = fichier(
         QByteArray(enteteFec) + ligneFec(3, "20240105", "401", "Fournisseurs", "Facture Zoé", "0,00", "1200,00", "F0001")
         + ligneFec(3, "20240105", "606", "Achats non stockés", "Facture Zoé", "1000,00", "0,00")
