@@ -100,7 +100,7 @@ private:
     }
 
     static constexpr int valeursParLigne = 7;
-    // One statement for this many lines took markedly less time than one a line.
+    // Lines written by one statement, rather than a turn of the engine for each.
     static constexpr int lignesParBloc = 16;
     // Lines waiting to be written, few enough that what waits stays small.
     static constexpr int lignesAttendues = 4096;
@@ -216,23 +216,23 @@ ImportFec::Bilan ImportFec::importer(data::Connection& livres, const QString& ch
             > 0)
             throw data::Error(QStringLiteral("Les livres ont déjà des écritures : un FEC ne s'importe que dans des livres "
                                              "sans écriture."));
-        Ecrivain ecriture(livres);
+        Ecrivain ecrivain(livres);
         const FichierFec::Bilan lu =
-            FichierFec::lire(fichier, longueurs, [&](const FichierFec::Ecriture& e) { ecriture.ecriture(e); }, progression);
+            FichierFec::lire(fichier, longueurs, [&](const FichierFec::Ecriture& e) { ecrivain.ecriture(e); }, progression);
         if (lu.annule) {
             bilan.annule = true;
             return bilan;
         }
         if (lu.nombreDefauts > 0)
             throw data::Error(QStringLiteral("Le FEC n'a pas été importé, rien n'a été écrit :\n") + FichierFec::liste(lu));
-        ecriture.terminer();
+        ecrivain.terminer();
         // The books had no movement: each account's totals are those of the lines just
         // written, one row an account rather than the row a line each of them wrote.
         livres.execute(QStringLiteral("delete from totalcompte"));
         livres.execute(QStringLiteral("insert into totalcompte select numcpte, sum(dixmilliemes(debit)), "
                                       "sum(dixmilliemes(credit)), count(*) from mouvement group by numcpte"));
         transaction.commit();
-        bilan = ecriture.bilan;
+        bilan = ecrivain.bilan;
     }
     return bilan;
 }
