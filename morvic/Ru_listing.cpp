@@ -46,6 +46,7 @@ TR_listing::TR_listing(QObject* owner) : ui::Form(owner), rp(new report::Report(
     setObjectName(QStringLiteral("R_listing"));
     setWindowTitle(QStringLiteral("Liste des employés"));
     rp->setObjectName(QStringLiteral("rp"));
+    rp->title = QStringLiteral("Liste des employés");
 
     TitleBand1 = bande(*rp, Band::Kind::Title, QStringLiteral("TitleBand1"), 19.84);
     TitleBand1->frame.bottom = true;

@@ -28,6 +28,7 @@ public:
         : report_(report), out_(out), pageDone_(pageDone)
     {
         out_.page = report.page;
+        out_.title = report.title;
         const QRectF paint = report.page.paintRect(QPageLayout::Millimeter);
         leftMm_ = paint.left();
         topMm_ = paint.top();
@@ -303,6 +304,7 @@ bool Layout::nextPage()
         if (!run_) {
             out_ = PreparedPages();
             out_.page = report_.page;
+            out_.title = report_.title;
             bool print = true;
             if (report_.beforePrint)
                 report_.beforePrint(report_, print);

@@ -30,6 +30,9 @@ public:
     QPageLayout page{QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
                      QPageLayout::Millimeter};
 
+    // The report's title, which its PDF carries; not kept in a saved file.
+    QString title;
+
     int pageCount() const;
     bool isEmpty() const { return pageCount() == 0; }
     // The page at index (from 0) as it was added; throws data::Error when the temporary

@@ -6,6 +6,7 @@
 
 #include "ui/ErrorGuard.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QElapsedTimer>
@@ -17,6 +18,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -56,6 +58,33 @@ protected:
 };
 
 const QString pageFilter = QStringLiteral("Etats préparés (*.etat)");
+
+// The file chosen in Qt's own dialog, which speaks French with the program, opened in the
+// user's documents folder (or home, without one) on the name suggested; empty when the
+// user gave up.
+QString chosenFile(QWidget* parent, const QString& caption, const QString& filter, const QString& suggested,
+                   QFileDialog::AcceptMode mode)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QDir(folder).exists())
+        folder = QDir::homePath();
+    QFileDialog dialog(parent, caption, QDir(folder).filePath(suggested), filter);
+    dialog.setObjectName(QStringLiteral("dlg_fichier"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+
+// A name for the file of a report, from its title: "Liste des employés.pdf".
+QString fileNameFor(const QString& title, const QString& suffix)
+{
+    QString name = title.trimmed();
+    name.replace(u'/', u'-');
+    return (name.isEmpty() ? QStringLiteral("etat") : name) + suffix;
+}
 
 // Laid out between two looks at the user's events, so that the preview answers while the
 // next pages are laid out.
@@ -141,19 +170,21 @@ void PreviewDialog::build()
     auto* fitWidthButton = button(QStringLiteral("Pleine largeur"), "bc_pleineLargeur", [this] { fitWidth(); });
     auto* printButton = button(QStringLiteral("Imprimer…"), "bc_imprimer", [this] { print(); });
     auto* pdfButton = button(QStringLiteral("PDF…"), "bc_exporterPdf", [this] {
-        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Exporter en PDF"), QString(),
-                                                          QStringLiteral("Documents PDF (*.pdf)"));
+        const QString path = chosenFile(this, QStringLiteral("Exporter en PDF"), QStringLiteral("Documents PDF (*.pdf)"),
+                                        fileNameFor(d->shown().title, QStringLiteral(".pdf")), QFileDialog::AcceptSave);
         if (!path.isEmpty())
             exportPdf(path);
     });
     pdfButton->setToolTip(QStringLiteral("Exporter en PDF"));
     auto* saveButton = button(QStringLiteral("Enregistrer…"), "bc_enregistrer", [this] {
-        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Enregistrer l'état"), QString(), pageFilter);
+        const QString path = chosenFile(this, QStringLiteral("Enregistrer l'état"), pageFilter,
+                                        fileNameFor(d->shown().title, QStringLiteral(".etat")), QFileDialog::AcceptSave);
         if (!path.isEmpty())
             save(path);
     });
     auto* loadButton = button(QStringLiteral("Ouvrir…"), "bc_ouvrir", [this] {
-        const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Ouvrir un état"), QString(), pageFilter);
+        const QString path =
+            chosenFile(this, QStringLiteral("Ouvrir un état"), pageFilter, QString(), QFileDialog::AcceptOpen);
         if (!path.isEmpty())
             load(path);
     });
@@ -276,7 +307,7 @@ void PreviewDialog::fitWidth()
 void PreviewDialog::exportPdf(const QString& path) const
 {
     if (layOut(std::numeric_limits<int>::max()))
-        PdfExport::write(d->shown(), path);
+        PdfExport::write(d->shown(), path, d->shown().title);
 }
 
 void PreviewDialog::save(const QString& path) const

@@ -66,6 +66,8 @@ public:
                                     {QStringLiteral("COLUMNNUMBER"), 0},
                                     {QStringLiteral("REPORTTITLE"), QString()}};
     data::Dataset* dataset = nullptr;
+    // What the report is: the title its PDF carries and the name offered for its file.
+    QString title;
     BeforePrint beforePrint;
 };
 

@@ -22,7 +22,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QAbstractItemView>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -214,4 +221,70 @@ TEST(ProgrammeMorvic, QuitterOverAnEmployeeTheBooksRefuseAsksWhetherToQuitWithou
         EXPECT_EQ(books.rows(QStringLiteral("select matricule, nom, salaire from employe order by matricule")),
                   sansEnregistrer ? QStringList{"001|Martin|5000"} : QStringList({"001|Martin|5000", "007|Lefevre|6100"}));
     }
+}
+
+// "PDF…" of the listing's preview asks in French where to write, from the user's documents
+// folder and under the report's title, and the PDF carries that title.
+TEST(ProgrammeMorvic, TheListingGoesToAPdfNamedAfterItThroughAFrenchDialog)
+{
+    UserHome user;
+    ui::ScriptedDialogs dialogs;
+    TestDatabase books{QStringLiteral("morvic/schema.sql"), QStringLiteral("verification")};
+    books.exec("insert into employe values ('001', 'Martin', 6000, null)");
+    data::AliasSettings::write("IBmorvic", {books.path(), "SYSDBA", QString()});
+    const QString documents = user.path("Mes documents");
+    ASSERT_TRUE(QDir().mkpath(documents));
+    QFile dossiers(user.path("config/user-dirs.dirs"));
+    ASSERT_TRUE(dossiers.open(QIODevice::WriteOnly));
+    dossiers.write(QStringLiteral("XDG_DOCUMENTS_DIR=\"%1\"\n").arg(documents).toUtf8());
+    dossiers.close();
+
+    QString dossier;
+    QString nomPropose;
+    QStringList textes;
+    const int exitCode = runMorvic(
+        {[&] {
+             QTimer::singleShot(0, [&] {
+                 auto* preview = qobject_cast<report::PreviewDialog*>(QApplication::activeModalWidget());
+                 ASSERT_TRUE(preview);
+                 QTimer::singleShot(0, [&] {
+                     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                     ASSERT_TRUE(dialog);
+                     dossier = dialog->directory().absolutePath();
+                     nomPropose = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+                     textes << dialog->windowTitle();
+                     for (const QLabel* l : dialog->findChildren<QLabel*>())
+                         textes << l->text();
+                     for (const QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+                         textes << b->text() << b->toolTip();
+                     for (const QAbstractItemView* v : dialog->findChildren<QAbstractItemView*>())
+                         for (int c = 0; v->model() && c < v->model()->columnCount(); ++c)
+                             textes << v->model()->headerData(c, Qt::Horizontal).toString();
+                     QTest::keyClick(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), Qt::Key_Return);
+                 });
+                 preview->findChild<QAbstractButton*>(QStringLiteral("bc_exporterPdf"))->click();
+                 preview->findChild<QAbstractButton*>(QStringLiteral("bc_fermer"))->click();
+             });
+             QTest::mouseClick(F_menu->bc_listing, Qt::LeftButton);
+         },
+         [] { F_menu->close(); }});
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(dossier, documents);
+    EXPECT_EQ(nomPropose, "Liste des employés.pdf");
+    textes.removeAll(QString());
+    EXPECT_TRUE(textes.contains("Exporter en PDF")) << textes.join(" / ").toStdString();
+    EXPECT_TRUE(textes.contains("&Enregistrer")) << textes.join(" / ").toStdString();
+    EXPECT_TRUE(textes.contains("Annuler")) << textes.join(" / ").toStdString();
+    for (const char* anglais : {"Save", "Cancel", "Look in:", "File name:", "Files of type:", "Back", "Forward",
+                                "Parent Directory", "Create New Folder", "List View", "Detail View", "Name", "Size",
+                                "Date Modified"})
+        EXPECT_FALSE(textes.contains(QString::fromLatin1(anglais))) << anglais << ": " << textes.join(" / ").toStdString();
+
+    const QString pdf = QDir(documents).filePath("Liste des employés.pdf");
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    QProcess pdfinfo;
+    pdfinfo.start("pdfinfo", {pdf});
+    ASSERT_TRUE(pdfinfo.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(pdfinfo.readAllStandardOutput()).contains(QRegularExpression("Title: +Liste des employés\n")));
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(" / ").toStdString();
 }
