@@ -3,11 +3,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -52,4 +56,45 @@ TEST(MessageBoxes, TheirTextIsCopiedFromTheBoxBeforeItIsAnswered)
         EXPECT_EQ(QApplication::clipboard()->text(), text);
     }
     QApplication::setStyle(QStyleFactory::create(desktopStyle));
+}
+
+// A path quoted in a box stays on one line of its own however narrow the box, and is
+// copied whole.
+TEST(MessageBoxes, APathTheyQuoteStaysOnOneLine)
+{
+    const QString path = QStringLiteral("/home/utilisatrice/.local/share/gestion/archives-2026/personnel-exercice-2026.fdb");
+    const QString text = QStringLiteral("Base de données 'IBmorvic' : le fichier %1 est introuvable\n\nVérifiez <le> chemin.")
+                             .arg(path);
+    ui::MessageBoxDialogs boxes;
+    bool oneLine = false;
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(box);
+        for (QLabel* label : box->findChildren<QLabel*>()) {
+            if (!label->text().contains(u'/'))
+                continue;
+            QTextDocument document;
+            document.setDefaultFont(label->font());
+            document.setHtml(label->text());
+            // Narrower than the path itself.
+            document.setTextWidth(QFontMetrics(label->font()).horizontalAdvance(path) / 2);
+            document.size();  // lays the text out
+            shown = document.toPlainText();
+            const qsizetype start = shown.indexOf(path);
+            EXPECT_EQ(shown.count(u'<'), 1) << shown.toStdString();
+            ASSERT_GE(start, 0) << shown.toStdString();
+            const QTextBlock block = document.findBlock(int(start));
+            const QTextLine line = block.layout()->lineForTextPosition(int(start - block.position()));
+            oneLine = line.isValid() && line.textStart() + line.textLength() >= start - block.position() + path.size();
+            label->setFocus();
+            QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+        }
+        box->buttons().value(0)->click();
+    });
+    boxes.error(text);
+    EXPECT_TRUE(oneLine) << shown.toStdString();
+    EXPECT_TRUE(QApplication::clipboard()->text().contains("le fichier\n" + path + "\nest introuvable"))
+        << QApplication::clipboard()->text().toStdString();
 }
