@@ -42,8 +42,9 @@ TF_employe::TF_employe(QObject* owner) : ui::Form(owner), ds(new data::DataSourc
     cb_service->setDataSource(ds);
     cb_service->setFieldName(QStringLiteral("DesignationService"));
     cb_service->setGeometry(56, 88, 145, 21);
-    // Takes an employee out of any department.
+    // Takes an employee out of any department; the departments follow by name.
     cb_service->setNoneEntry(QStringLiteral("(aucun)"));
+    cb_service->setSortedByText(true);
     dbe_doubleSalaire = ui::placedDbEdit(this, "dbe_doubleSalaire", ds, QStringLiteral("DoubleSalaire"), 224, 56, 129);
     dbe_doubleSalaire->setReadOnly(true);
 

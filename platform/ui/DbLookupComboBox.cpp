@@ -7,6 +7,7 @@
 #include "ui/ErrorGuard.h"
 
 #include <QAbstractItemView>
+#include <QCollator>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
@@ -134,6 +135,13 @@ void DbLookupComboBox::showWholeText()
     setToolTip(fontMetrics().horizontalAdvance(currentText()) > room ? currentText() : QString());
 }
 
+void DbLookupComboBox::setSortedByText(bool sorted)
+{
+    sortedByText_ = sorted;
+    listStale_ = true;
+    ErrorGuard::run([this] { showField(); });
+}
+
 void DbLookupComboBox::setNoneEntry(const QString& text)
 {
     noneEntry_ = text;
@@ -197,30 +205,43 @@ void DbLookupComboBox::loadList()
         keyFields.push_back(lookup->findField(name));
     if (!result || keyFields.empty() || std::find(keyFields.begin(), keyFields.end(), nullptr) != keyFields.end())
         return;
-    const auto addRow = [&] {
+    struct Entry {
         std::vector<QVariant> keys;
+        QStringList searched;
+        QString text;
+    };
+    std::vector<Entry> entries;
+    if (!noneEntry_.isEmpty())
+        entries.push_back({std::vector<QVariant>(keyFields.size()), {searchForm(noneEntry_)}, noneEntry_});
+    const auto addRow = [&] {
+        Entry e;
         QStringList keyTexts;
         for (const data::Field* k : keyFields) {
-            keys.push_back(k->value());
+            e.keys.push_back(k->value());
             keyTexts << k->displayText();
         }
-        keys_.push_back(std::move(keys));
         const QString resultText = result->displayText();
-        QStringList searched{searchForm(resultText)};
+        e.searched << searchForm(resultText);
         // "512 b" finds "512 — Banque" as well as "512" and "ban" do.
         if (keysShown_)
-            searched << searchForm(keyTexts.join(u' ') + u' ' + resultText);
-        searched_.push_back(std::move(searched));
-        addItem(entryText(keyTexts, resultText));
+            e.searched << searchForm(keyTexts.join(u' ') + u' ' + resultText);
+        e.text = entryText(keyTexts, resultText);
+        entries.push_back(std::move(e));
     };
-    if (!noneEntry_.isEmpty()) {
-        keys_.emplace_back(keyFields.size());
-        searched_.push_back({searchForm(noneEntry_)});
-        addItem(noneEntry_);
-    }
     int recNo = 1;
     while (lookup->readRecord(recNo, addRow))
         ++recNo;
+    if (sortedByText_) {
+        QCollator french(QLocale(QLocale::French, QLocale::France));
+        const auto from = entries.begin() + (noneEntry_.isEmpty() ? 0 : 1);
+        std::stable_sort(from, entries.end(),
+                         [&french](const Entry& a, const Entry& b) { return french.compare(a.text, b.text) < 0; });
+    }
+    for (Entry& e : entries) {
+        keys_.push_back(std::move(e.keys));
+        searched_.push_back(std::move(e.searched));
+        addItem(e.text);
+    }
     // The list opens wide enough for its longest entry; what is wider still than the
     // screen allows shows whole in its tooltip.
     int widest = 0;

@@ -43,6 +43,9 @@ public:
     // An entry before the others, "(aucun)", that empties the key fields: the record then
     // stands on no row of the lookup. It is what a record without keys shows.
     void setNoneEntry(const QString& text);
+    // The entries in the French order of their texts, accents and case only breaking ties,
+    // rather than in the lookup dataset's order.
+    void setSortedByText(bool sorted);
 
     // What the list shows for the record its dataset reads now; empty when no entry has
     // the record's keys.
@@ -88,6 +91,7 @@ private:
     std::vector<QStringList> searched_;         // what typing finds each entry by, folded
     bool keysShown_ = false;
     QString noneEntry_;
+    bool sortedByText_ = false;
     QString typed_;
     bool searching_ = false;  // what the search chooses is being shown
     QElapsedTimer sinceTyped_;

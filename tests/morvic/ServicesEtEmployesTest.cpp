@@ -194,11 +194,11 @@ INSTANTIATE_TEST_SUITE_P(Cas, ServicesEtEmployes, ::testing::ValuesIn(casService
                              return testsupport::caseName(info.param.quoi);
                          });
 
-class Personnel64 : public FenetresMorvic {};
+class FichesPersonnel : public FenetresMorvic {};
 
 // The three ways to a payroll agree on a department past 2^31, and on the whole staff:
 // "masse salariale", "Statistiques" and the listing's total.
-TEST_F(Personnel64, APayrollPast2Pow31IsTheSameByEveryPath)
+TEST_F(FichesPersonnel, APayrollPast2Pow31IsTheSameByEveryPath)
 {
     books.exec("update employe set salaire = 2000000000 where codesce = 'INF'");
     books.exec("update employe set codesce = 'CPT' where codesce = 'XXX'");
@@ -220,7 +220,7 @@ TEST_F(Personnel64, APayrollPast2Pow31IsTheSameByEveryPath)
 
 // The employee's list of departments offers "(aucun)", which takes him out of his
 // department; an employee of a department that has no row shows none of them.
-TEST_F(Personnel64, AucunTakesAnEmployeeOutOfHisDepartment)
+TEST_F(FichesPersonnel, AucunTakesAnEmployeeOutOfHisDepartment)
 {
     A_morvic->employes();
     QApplication::processEvents();
@@ -240,7 +240,7 @@ TEST_F(Personnel64, AucunTakesAnEmployeeOutOfHisDepartment)
 
 // The refresh button of the employees reads their departments again: one made meanwhile on
 // another desk is offered, and a name changed there shows as it is now.
-TEST_F(Personnel64, RefreshingTheEmployeesReadsTheirDepartmentsAgain)
+TEST_F(FichesPersonnel, RefreshingTheEmployeesReadsTheirDepartmentsAgain)
 {
     A_morvic->employes();
     QApplication::processEvents();
@@ -254,7 +254,7 @@ TEST_F(Personnel64, RefreshingTheEmployeesReadsTheirDepartmentsAgain)
 }
 
 // Names sort in French wherever the books sort them: accents and case only break ties.
-TEST_F(Personnel64, NamesSortInFrenchOrder)
+TEST_F(FichesPersonnel, NamesSortInFrenchOrder)
 {
     books.exec("delete from employe");
     const QStringList noms = {"MMMM", "Marie-Christine", "Éric", "eric", "Eric", "Emile", "Zoé", "zèbre", "Œdipe",
@@ -320,4 +320,30 @@ TEST(LivresAnciensPersonnel, AreBroughtUpToDateOnFirstOpen)
     ASSERT_TRUE(demarrer()) << dialogs.shown.join(" / ").toStdString();
     EXPECT_EQ(livres.rows(objets), avant);
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(" / ").toStdString();
+}
+
+// The employee's list of departments follows their names in French order, the order the
+// books give them, and a name too long for the list shows whole in its tooltip.
+TEST_F(FichesPersonnel, TheDepartmentsListFollowsTheirNamesAsTheBooksSortThem)
+{
+    const QString longue = QStringLiteral("Direction des ressources humaines et de la paie");
+    for (const auto& [code, nom] : std::initializer_list<std::pair<const char*, QString>>{
+             {"ECO", QStringLiteral("Économat")}, {"ACH", QStringLiteral("achats")}, {"MMM", QStringLiteral("MMMM")},
+             {"MC", QStringLiteral("Marie-Claire")}, {"ETU", QStringLiteral("Études")}, {"RH", longue}})
+        books.connection().execute("insert into service values (?, ?)", {QString::fromLatin1(code), nom});
+    A_morvic->employes();
+    QApplication::processEvents();
+    QStringList liste;
+    for (int i = 1; i < F_employe->cb_service->count(); ++i)
+        liste << F_employe->cb_service->itemText(i);
+    EXPECT_EQ(liste, books.rows("select designation from service order by designation"));
+    EXPECT_EQ(liste.mid(0, 5), QStringList({"achats", "Comptabilité", longue, "Économat", "Études"}));
+
+    EXPECT_TRUE(F_employe->cb_service->toolTip().isEmpty());
+    books.exec("update employe set codesce = 'RH' where matricule = '001'");
+    press(F_employe->nv_employe, DbNavigator::Refresh);
+    QApplication::processEvents();
+    EXPECT_EQ(F_employe->cb_service->currentText(), longue);
+    EXPECT_EQ(F_employe->cb_service->toolTip(), longue);
+    EXPECT_EQ(F_employe->cb_service->itemData(F_employe->cb_service->currentIndex(), Qt::ToolTipRole).toString(), longue);
 }
