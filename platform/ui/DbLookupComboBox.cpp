@@ -242,8 +242,8 @@ void DbLookupComboBox::loadList()
         searched_.push_back(std::move(e.searched));
         addItem(e.text);
     }
-    // The list opens wide enough for its longest entry; what is wider still than the
-    // screen allows shows whole in its tooltip.
+    // The list opens wide enough for its longest entry; one wider than the screen still
+    // shows whole in its tooltip.
     int widest = 0;
     for (int i = 0; i < count(); ++i) {
         widest = std::max(widest, view()->fontMetrics().horizontalAdvance(itemText(i)));

@@ -19,8 +19,8 @@ namespace ui {
 // result or by its keys when they are shown, without regard to case or accents; a space
 // is typed text like any other, and a pause starts a new search. While it shows no entry,
 // a key that would choose one by its place opens the list instead: the entry is chosen
-// with Enter or a click. An entry too wide for the list shows whole in its tooltip, and the
-// box's tooltip is the entry it shows when that is too wide for it.
+// with Enter or a click. The list opens as wide as its longest entry, each entry's tooltip
+// its whole text, and the box's tooltip is the entry it shows when that is too wide for it.
 class DbLookupComboBox : public QComboBox {
     Q_OBJECT
 public:
