@@ -29,16 +29,18 @@ constexpr Genre genres[] = {
     {"trigger", "select count(*) from rdb$triggers where rdb$trigger_name = ?"},
 };
 
-// Columns that earlier books declare without the domain that gives them their order.
+// Columns that earlier books declare without the domain that gives them their order, and
+// the length of that domain.
 struct Colonne {
     const char* table;
     const char* colonne;
     const char* domaine;
+    int longueur;
 };
 
 constexpr Colonne colonnes[] = {
-    {"EMPLOYE", "NOM", "NOM_EMPLOYE"},
-    {"SERVICE", "DESIGNATION", "DESIGNATION_SERVICE"},
+    {"EMPLOYE", "NOM", "NOM_EMPLOYE", 30},
+    {"SERVICE", "DESIGNATION", "DESIGNATION_SERVICE", 50},
 };
 
 bool compte(data::Connection& personnel, const QString& comptage, const std::vector<QVariant>& valeurs)
@@ -97,8 +99,13 @@ void MiseAJourPersonnel::appliquer(data::Connection& personnel, const QString& s
         const bool code = mot == QLatin1String("procedure") || mot == QLatin1String("trigger");
         faire(personnel, code ? QStringLiteral("create or alter") + instruction.mid(6) : instruction, fait);
     }
+    // A column another program made wider keeps its texts, in the order of their bytes.
+    const QString assezCourte = QStringLiteral(
+        "select count(*) from rdb$relation_fields r join rdb$fields f on f.rdb$field_name = r.rdb$field_source "
+        "where r.rdb$relation_name = ? and r.rdb$field_name = ? and f.rdb$character_length <= ?");
     for (const Colonne& c : colonnes)
-        if (!domaineDe(personnel, c))
+        if (!domaineDe(personnel, c)
+            && compte(personnel, assezCourte, {QString::fromLatin1(c.table), QString::fromLatin1(c.colonne), c.longueur}))
             faire(personnel,
                   QStringLiteral("alter table %1 alter %2 type %3")
                       .arg(QString::fromLatin1(c.table), QString::fromLatin1(c.colonne), QString::fromLatin1(c.domaine)),

@@ -322,6 +322,29 @@ TEST(LivresAnciensPersonnel, AreBroughtUpToDateOnFirstOpen)
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(" / ").toStdString();
 }
 
+// Books another program made with longer names open all the same: their names keep their
+// length and the order of their bytes, and the rest is brought up to date.
+TEST(LivresAnciensPersonnel, WithLongerNamesOpenAndKeepThem)
+{
+    testsupport::UserHome user;
+    ui::ScriptedDialogs dialogs;
+    testsupport::TestDatabase livres{QString(), QStringLiteral("anciens")};
+    QString ancien = livresAnciens;
+    ancien.replace(QStringLiteral("nom       varchar(30)"), QStringLiteral("nom       varchar(40)"));
+    livres.connection().runScript(ancien);
+    const QString long40 = QString(40, u'N');
+    livres.connection().execute("insert into employe values ('001', ?, 2000000000, 'CPT')", {long40});
+    livres.exec("insert into employe values ('002', 'Zoé', 2000000000, 'CPT')");
+    data::AliasSettings::write(QStringLiteral("IBmorvic"), {livres.path(), QStringLiteral("SYSDBA"), QString()});
+    A_morvic = ui::DataModule::create<TA_morvic>(nullptr);
+    EXPECT_FALSE(A_morvic->creationFailed()) << dialogs.shown.join(" / ").toStdString();
+    A_morvic->free();
+    A_morvic = nullptr;
+    EXPECT_EQ(livres.scalar("select val from sommesalaire('CPT')").toLongLong(), 4000000000LL);
+    EXPECT_EQ(livres.rows("select nom from employe order by matricule"), QStringList({long40, "Zoé"}));
+    EXPECT_EQ(livres.scalar("select count(*) from rdb$triggers where rdb$system_flag = 0").toInt(), 4);
+}
+
 // The employee's list of departments follows their names in French order, the order the
 // books give them, and a name too long for the list shows whole in its tooltip.
 TEST_F(FichesPersonnel, TheDepartmentsListFollowsTheirNamesAsTheBooksSortThem)
