@@ -2,6 +2,7 @@
 
 #include "Cu_employe.h"
 #include "Cu_service.h"
+#include "MiseAJourPersonnel.h"
 #include "Ru_listing.h"
 
 #include "data/Dataset.h"
@@ -17,6 +18,10 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
 
 using testsupport::press;
 using testsupport::type;
@@ -369,4 +374,40 @@ TEST_F(FichesPersonnel, TheDepartmentsListFollowsTheirNamesAsTheBooksSortThem)
     EXPECT_EQ(F_employe->cb_service->currentText(), longue);
     EXPECT_EQ(F_employe->cb_service->toolTip(), longue);
     EXPECT_EQ(F_employe->cb_service->itemData(F_employe->cb_service->currentIndex(), Qt::ToolTipRole).toString(), longue);
+}
+
+// Desks starting together on earlier books each find them whole: every desk brings them up
+// to date at once, and none fails for another having made an object first.
+TEST(LivresAnciensPersonnel, DesksStartingTogetherEachFindThemWhole)
+{
+    testsupport::TestDatabase livres{QString(), QStringLiteral("anciens")};
+    livres.connection().runScript(livresAnciens);
+    const QString schema = testsupport::TestDatabase::sourceText(QStringLiteral("morvic/schema.sql"));
+    constexpr int bureaux = 4;
+    std::vector<std::unique_ptr<data::Connection>> connexions;
+    for (int i = 0; i < bureaux; ++i) {
+        auto& c = connexions.emplace_back(std::make_unique<data::Connection>());
+        c->setDatabaseName(QStringLiteral("bureau%1").arg(i));
+        c->setParams({livres.path(), QStringLiteral("SYSDBA"), QString()});
+        c->open();
+    }
+    std::atomic<int> echecs = 0;
+    std::vector<std::unique_ptr<QThread>> fils;
+    for (auto& c : connexions)
+        fils.emplace_back(QThread::create([&echecs, &schema, connexion = c.get()] {
+            try {
+                MiseAJourPersonnel::appliquer(*connexion, schema);
+            } catch (const data::Error& e) {
+                ++echecs;
+                ADD_FAILURE() << e.message().toStdString();
+            }
+        }));
+    for (auto& f : fils)
+        f->start();
+    for (auto& f : fils)
+        f->wait();
+    EXPECT_EQ(echecs, 0);
+    EXPECT_EQ(livres.scalar("select count(*) from rdb$triggers where rdb$system_flag = 0").toInt(), 4);
+    EXPECT_EQ(livres.scalar("select count(*) from rdb$relation_fields where rdb$field_source in "
+                            "('NOM_EMPLOYE', 'DESIGNATION_SERVICE')").toInt(), 2);
 }
