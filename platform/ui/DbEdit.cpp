@@ -25,7 +25,8 @@ bool changesText(const QKeyEvent& event)
 
 // What a field can hold decides what may be typed: a whole number its digits, a sign and
 // the spaces between thousands; a text no more characters than its column holds, counted
-// as the column counts them, an emoji as one.
+// as the column counts them, an emoji as one. A decimal comma or point is still taken in a
+// whole number, so that "2500,50" is refused when written instead of becoming 250050.
 class TypingRule : public QValidator {
 public:
     TypingRule(bool whole, int longest, QObject* parent) : QValidator(parent), whole(whole), longest(longest) {}
@@ -33,7 +34,7 @@ public:
     State validate(QString& input, int&) const override
     {
         static const QRegularExpression number(
-            QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9 \\x{00A0}\\x{202F}]*")));
+            QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9 \\x{00A0}\\x{202F},.]*")));
         if (whole && !number.match(input).hasMatch())
             return Invalid;
         if (longest > 0 && input.toUcs4().size() > longest)

@@ -34,8 +34,9 @@ public:
     // cannot change; isReadOnly() tells whether typing is refused now.
     void setReadOnly(bool readOnly) { link_.setReadOnly(readOnly); }
     // Typing limited to what the field can hold: a whole number its digits, a sign and the
-    // spaces between thousands, a text no more characters than its column. Without it, what
-    // the field cannot hold is refused with its message when it is written.
+    // spaces between thousands (a decimal separator is taken, to be refused when written),
+    // a text no more characters than its column. Without it, what the field cannot hold is
+    // refused with its message when it is written.
     void setTypingLimited(bool limited);
     bool typingLimited() const { return typingLimited_; }
     // Without a tab stop the control is skipped by the tab key but still takes a click.

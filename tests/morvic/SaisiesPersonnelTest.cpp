@@ -233,7 +233,7 @@ TEST_F(ClavierPersonnel, TheBoxesTakeNoMoreThanTheBooksHold)
     } cases[] = {
         {F_employe->dbe_matricule, "0071", "007"},
         {F_employe->dbe_nom, QString(31, u'n'), QString(30, u'n')},
-        {F_employe->dbe_salaire, "-2500,50", "-250050"},
+        {F_employe->dbe_salaire, "-2500,50", "-2500,50"},
         {F_employe->dbe_salaire, "12 mille", "12 "},
         {F_service->dbe_code, "ACHA", "ACH"},
         {F_service->dbe_designation, QString(51, u'd'), QString(50, u'd')},
@@ -244,4 +244,13 @@ TEST_F(ClavierPersonnel, TheBoxesTakeNoMoreThanTheBooksHold)
         EXPECT_EQ(c.edit->text(), c.shown);
     }
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(" / ").toStdString();
+
+    // A salary typed with cents is refused as a whole, never read as a hundred times more.
+    const QString avant = F_employe->dbe_salaire->field()->asString();
+    type(F_employe->dbe_salaire, "2500,50");
+    QTest::keyClick(F_employe->dbe_salaire, Qt::Key_Return);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown.front().contains("2500,50")) << dialogs.shown.front().toStdString();
+    EXPECT_EQ(F_employe->dbe_salaire->text(), "2500,50");
+    EXPECT_EQ(F_employe->dbe_salaire->field()->asString(), avant);
 }

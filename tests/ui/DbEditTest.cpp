@@ -144,7 +144,8 @@ TEST_F(DbEditTest, RefusedTextShowsTheFieldsMessageStaysTypedAndKeepsTheRecordIn
 }
 
 // Limited, an edit does not take what its field cannot hold: a whole number takes its
-// digits, a sign and the spaces between thousands, a text no more characters than its
+// digits, a sign, the spaces between thousands and a decimal separator (to be refused
+// when written, rather than its digits run together), a text no more characters than its
 // column, an emoji counting as one; a paste that would break the rule is not taken.
 TEST_F(DbEditTest, LimitedWhatTheFieldCannotHoldIsNotTyped)
 {
@@ -157,7 +158,8 @@ TEST_F(DbEditTest, LimitedWhatTheFieldCannotHoldIsNotTyped)
         QString shown;
     };
     const Case cases[] = {
-        {type, "1,5", "15"},
+        {type, "1,5", "1,5"},
+        {type, "2.5x", "2.5"},
         {type, "-3a", "-3"},
         {type, "+12", "+12"},
         {type, "4-4", "44"},
