@@ -40,9 +40,10 @@ TA_compta::TA_compta(QObject* owner)
     // Without any settings yet, the books are made on first start in the user's data folder,
     // with the main accounts of the general chart; books made otherwise keep their own.
     db->setDefaultSchema(Scripts::schema() + QLatin1Char('\n') + Scripts::planComptable());
-    // Only the year-end keeps the other desks from writing for longer than a write waits.
-    db->setReservedMessage(
-        QStringLiteral("Les travaux de fin d'exercice sont en cours sur un autre poste : réessayez dans un instant"));
+    // Only the year-end and the import of an audit file keep the other desks from writing
+    // for longer than a write waits.
+    db->setReservedMessage(QStringLiteral(
+        "Les travaux de fin d'exercice ou un import sont en cours sur un autre poste : réessayez dans un instant"));
 
     ps_resultat->setObjectName(QStringLiteral("ps_resultat"));
     ps_resultat->setDatabaseName(QStringLiteral("maBase"));

@@ -296,8 +296,8 @@ TEST_F(Saisies, ALinePostedWhileAnotherDeskClosesTheYearIsRefusedInFrenchAndStay
                                                            data::Engine::Isolation::Snapshot,
                                                            {QStringLiteral("MOUVEMENT"), QStringLiteral("ECRITURE")}});
         press(F_ecriture->nv_mouvement, DbNavigator::Post);
-        EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("error: Les travaux de fin d'exercice sont en cours sur un autre "
-                                                            "poste : réessayez dans un instant")});
+        EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("error: Les travaux de fin d'exercice ou un import sont en "
+                                                            "cours sur un autre poste : réessayez dans un instant")});
         EXPECT_EQ(ensemble(Fiche::Mouvement)->state(), data::Dataset::State::Insert);
         EXPECT_EQ(ensemble(Fiche::Mouvement)->fieldByName(QStringLiteral("DEBIT")).asFloat(), 12.5);
         EXPECT_EQ(debit->text().trimmed(), QStringLiteral("12,50 F"));
