@@ -301,11 +301,13 @@ TEST_F(Etats, TheTrialBalanceGivesEachAccountItsTotalsAndBalanceAndEqualColumnTo
     tops.push_back(31.2 + 7 * 9.3 + 2.1);
     expectNear(hauteursLignes(p), tops);
     expectNear(hauteursRegles(p), {20.6, 31.2, 31.2 + 7 * 9.3, 31.2 + 7 * 9.3 + 10.6});
-    const auto titre = reporttest::find(pages, "Balance au ").text;
-    const auto date = reporttest::find(pages, aujourdhui).text;
-    for (const auto& t : {titre, date}) {
-        ASSERT_TRUE(t);
-        EXPECT_EQ(t->font, QFont("Arial", 12, QFont::Bold));
+    // The title and its date in Arial 12 bold, everything else in Arial 10.
+    for (const PreparedText& t : p.texts) {
+        SCOPED_TRACE(t.text.toStdString());
+        const bool titre = t.yMm == 12.1;
+        EXPECT_EQ(t.font.family(), "Arial");
+        EXPECT_EQ(t.font.pointSize(), titre ? 12 : 10);
+        EXPECT_EQ(t.font.bold(), titre);
     }
 }
 

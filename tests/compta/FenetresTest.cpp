@@ -3,10 +3,12 @@
 #include "Cu_compte.h"
 #include "Cu_ecriture.h"
 #include "Cu_mouvement.h"
+#include "Fu_menu.h"
 
 #include "data/Dataset.h"
 #include "data/Messages.h"
 #include "support/UserInput.h"
+#include "support/WindowLayout.h"
 #include "ui/DbNavigator.h"
 
 #include <QApplication>
@@ -21,6 +23,16 @@ namespace {
 class Fenetres : public FenetresCompta {};
 
 } // namespace
+
+TEST_F(Fenetres, EachWindowShowsItsCaptionsWholeWithinItsMargins)
+{
+    F_menu = ui::Form::create<TF_menu>(nullptr);
+    for (ui::Form* window : std::initializer_list<ui::Form*>{F_menu, F_compte, F_ecriture, F_grandLivre})
+        testsupport::expectLaidOut(*window);
+    F_menu->free();
+    F_menu = nullptr;
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
 
 TEST_F(Fenetres, TheChartOfAccountsIsKeptThroughItsWindow)
 {

@@ -4,6 +4,7 @@
 #include "Cu_employe.h"
 #include "Cu_service.h"
 #include "Fu_employe.h"
+#include "Fu_menu.h"
 #include "Fu_morvic.h"
 #include "Fu_service.h"
 #include "Fu_stats.h"
@@ -15,6 +16,7 @@
 #include "support/EnvironmentGuard.h"
 #include "support/TestDatabase.h"
 #include "support/UserInput.h"
+#include "support/WindowLayout.h"
 #include "ui/DbCtrlGrid.h"
 #include "ui/DbEdit.h"
 #include "ui/DbLookupComboBox.h"
@@ -77,6 +79,16 @@ protected:
 };
 
 } // namespace
+
+TEST_F(FenetresPersonnel, EachWindowShowsItsCaptionsWholeWithinItsMargins)
+{
+    F_menu = ui::Form::create<TF_menu>(nullptr);
+    for (ui::Form* window : std::initializer_list<ui::Form*>{F_menu, F_employe, F_service, F_morvic, F_stats})
+        testsupport::expectLaidOut(*window);
+    F_menu->free();
+    F_menu = nullptr;
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
 
 TEST_F(FenetresPersonnel, AnEmployeeIsTypedWithTheMouseAndKeysAndItsDepartmentChosenByName)
 {

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using report::PreparedPages;
 using reporttest::lines;
 using testsupport::TestDatabase;
@@ -89,6 +91,25 @@ TEST_F(Listing, EveryEmployeeByNameWithDepartmentSalaryAndTheTotal)
                                                   "2.1:003 | 25.4:Petit",
                                                   "1254067:183.6",
                                               }));
+    // The title band of 19.84 mm, its headings 14.82 mm down, a line every 10.58 mm, each
+    // text 2.12 mm below its band's top; a rule under the title and one over the total.
+    const report::PreparedPage& page = pages.pageAt(0);
+    std::vector<double> tops;
+    for (const report::PreparedText& t : page.texts) {
+        if (std::find(tops.begin(), tops.end(), t.yMm) == tops.end())
+            tops.push_back(t.yMm);
+        EXPECT_EQ(t.font.family(), "Arial") << t.text.toStdString();
+        EXPECT_EQ(t.font.pointSize(), 10) << t.text.toStdString();
+        EXPECT_FALSE(t.font.bold()) << t.text.toStdString();
+    }
+    std::sort(tops.begin(), tops.end());
+    const std::vector<double> expected = {14.23, 24.82, 31.96, 42.54, 53.12, 63.70, 74.28};
+    ASSERT_EQ(tops.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(tops[i], expected[i], 1e-9) << i;
+    ASSERT_EQ(page.rules.size(), 2u);
+    EXPECT_NEAR(page.rules[0].y1Mm, 29.84, 1e-9);
+    EXPECT_NEAR(page.rules[1].y1Mm, 72.16, 1e-9);
     EXPECT_EQ(dialogs.shown, QStringList());
 }
 
