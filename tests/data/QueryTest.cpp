@@ -146,7 +146,8 @@ TEST_F(BooksTest, ProceduresGiveTheirResultsByName)
     EXPECT_DOUBLE_EQ(somme.paramByName("VAL").asFloat(), 250.0);
     somme.paramByName("ecr").setValue(99);
     somme.execProc();
-    EXPECT_TRUE(somme.paramByName("VAL").isNull() || somme.paramByName("VAL").asFloat() == 0.0);
+    // An entry without movements has no total.
+    EXPECT_TRUE(somme.paramByName("VAL").isNull());
 
     data::StoredProc credit;
     credit.setDatabaseName("maBase");

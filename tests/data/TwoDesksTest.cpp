@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using data::Dataset;
@@ -59,11 +60,20 @@ TEST_F(TwoDesks, AStaleMovementNeverChangesNorDeletesAnotherEntrysMovement)
     open(mine, "MOUVEMENT", "numEcr;credit");
     ASSERT_EQ(mine.recordCount(), 2);
 
-    // Meanwhile the other desk deletes entry 1's movements and writes entry 2's: the
-    // engine may give the deleted rows' keys to the new ones.
+    // Meanwhile the other desk deletes entry 1's movements and writes entry 2's. Once the
+    // deleted rows are swept away, the engine gives their keys to the new ones.
+    const auto keysOf = [&](const QString& sql) {
+        std::vector<QByteArray> keys;
+        db.connection().forEachRow(sql, {}, [&](const std::vector<QVariant>& row) { keys.push_back(row[0].toByteArray()); });
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    };
+    const std::vector<QByteArray> read = keysOf("select rdb$db_key from mouvement");
     other.execute("delete from mouvement where numecr = 1");
+    other.forEachRow("select count(*) from mouvement", {}, [](const std::vector<QVariant>&) {});
     other.execute("insert into mouvement values (2, '411', 100, 0)");
     other.execute("insert into mouvement values (2, '707', 0, 100)");
+    ASSERT_EQ(keysOf("select rdb$db_key from mouvement where numecr = 2"), read);
     const QStringList before = db.rows("select numecr, numcpte, debit, credit from mouvement order by numcpte");
 
     mine.first();
