@@ -1,6 +1,8 @@
 #include "Au.h"
 
+#include "Ru.h"
 #include "data/Connection.h"
+#include "report/Report.h"
 
 TA_* A_ = nullptr;
 
@@ -21,4 +23,9 @@ void TA_::DataModuleCreate(QObject*)
 void TA_::DataModuleDestroy(QObject*)
 {
     db->close();
+}
+
+void TA_::apercu()
+{
+    R_->rp->preview();
 }

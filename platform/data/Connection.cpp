@@ -106,6 +106,12 @@ Connection& Connection::named(const QString& databaseName)
     return *c;
 }
 
+bool Connection::isConnected(const QString& databaseName)
+{
+    const Connection* c = registry().value(databaseName.toLower());
+    return c && c->isOpen();
+}
+
 void Connection::open()
 {
     if (isOpen())

@@ -45,6 +45,9 @@ public:
 
     // The open connection that datasets name by this database name, or an error.
     static Connection& named(const QString& databaseName);
+    // Whether a connection is open under this database name: for work that may go on
+    // without its books.
+    static bool isConnected(const QString& databaseName);
 
     // Runs one statement with positional or named (":name") parameters given in order of
     // appearance; gives the returned row, if any. Commits at once unless a Transaction is open.

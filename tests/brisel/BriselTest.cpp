@@ -9,11 +9,15 @@
 #include "data/DataSource.h"
 #include "data/Messages.h"
 #include "data/Table.h"
+#include "report/DataText.h"
 #include "report/Report.h"
+#include "report/ReportFixture.h"
 #include "support/EnvironmentGuard.h"
 #include "support/EventTurns.h"
 #include "support/Isql.h"
 #include "support/TestDatabase.h"
+#include "support/WindowLayout.h"
+#include "ui/DbEdit.h"
 #include "ui/Dialogs.h"
 
 #include <QApplication>
@@ -24,7 +28,9 @@
 #include <QFontInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -103,13 +109,22 @@ TEST(Brisel, WithoutItsDatabaseShowsTheErrorThenTheWindowFicheAndEndsCleanly)
                                         EXPECT_EQ(F_->windowTitle(), QStringLiteral("Fiche"));
                                         // 493 × 230 outside, less the border and the caption.
                                         EXPECT_EQ(F_->size(), QSize(493 - 8, 230 - 27));
+                                        EXPECT_FALSE(F_->fiche->tb->isActive());
+                                        EXPECT_EQ(F_->dbe_jeu->text(), QString());
+                                    },
+                                    [&] {
+                                        // Without books the report is not previewed, and the user is told why.
+                                        QTest::mouseClick(F_->bc_apercu, Qt::LeftButton);
+                                        EXPECT_EQ(dialogs.shown.mid(1),
+                                                  QStringList({"error: " + data::msg::noConnection.arg("maBase")
+                                                               + " [on screen: Fiche]"}));
                                     },
                                     [] { F_->close(); }});
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(A_, nullptr);
     EXPECT_EQ(F_, nullptr);
     EXPECT_EQ(R_, nullptr);
-    EXPECT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown.size(), 2);
 }
 
 TEST(Brisel, WithItsDatabaseConfiguredHoldsTheConnectionForTheRunAndReleasesIt)
@@ -164,24 +179,50 @@ TEST(Brisel, TheProgramItselfEndsCleanlyAtTheSessionsEndAndReleasesItsDatabase)
     EXPECT_TRUE(isqlAttempt(books.db.path()).contains(QStringLiteral("ouverte")));
 }
 
-TEST(Brisel, FicheIsAnEmptyWindowOnTheButtonFaceInTheClassicFont)
+TEST(Brisel, FicheShowsTheBooksCharacterSetOnTheButtonFaceInTheClassicFont)
 {
+    TestDatabase db;
+    RecordingDialogs dialogs;
     QObject owner;
     TF_* fiche = ui::Form::create<TF_>(&owner);
+    ASSERT_FALSE(fiche->creationFailed());
     EXPECT_EQ(fiche->windowTitle(), QStringLiteral("Fiche"));
     EXPECT_EQ(fiche->size(), QSize(493 - 8, 230 - 27));
     EXPECT_EQ(fiche->palette().color(QPalette::Window), fiche->palette().color(QPalette::Button));
     EXPECT_EQ(QFontInfo(fiche->font()).family(), QStringLiteral("Liberation Sans"));
     EXPECT_EQ(QFontInfo(fiche->font()).pixelSize(), 10);
     EXPECT_EQ(fiche->ds->objectName(), QStringLiteral("ds"));
+    // The window's controller opened its table on creation; showing the window binds its
+    // data source to the controller's current dataset.
     EXPECT_EQ(fiche->ds->dataset(), nullptr);
+    ASSERT_TRUE(fiche->fiche->tb->isActive());
     fiche->show();
-    EXPECT_EQ(fiche->ds->dataset(), nullptr);
-    EXPECT_FALSE(fiche->creationFailed());
+    EXPECT_EQ(fiche->ds->dataset(), fiche->fiche->ensembleCourant());
+    EXPECT_EQ(fiche->dbe_jeu->text(), QStringLiteral("UTF8"));
+    testsupport::expectCaptionsWhole(*fiche);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
+}
+
+TEST(Brisel, ItsButtonPreviewsTheReportOfTheBooksAsTheyStand)
+{
+    ConfiguredBooks books;
+    RecordingDialogs dialogs;
+    QStringList page;
+    const int exitCode = runBrisel({[&] {
+                                        const report::PreparedPages pages = reporttest::previewed(
+                                            [] { QTest::mouseClick(F_->bc_apercu, Qt::LeftButton); });
+                                        ASSERT_EQ(pages.pageCount(), 1);
+                                        page = reporttest::lines(pages.pageAt(0));
+                                    },
+                                    [] { F_->close(); }});
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(page, QStringList({"2.1:Jeu de caractères", "2.1:UTF8"}));
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
 }
 
 TEST(Brisel, TheReportFormHoldsItsReportWithThePageSetUpOfThePrograms)
 {
+    TestDatabase db;
     QObject owner;
     TR_* report = ui::Form::create<TR_>(&owner);
     EXPECT_EQ(report->windowTitle(), QStringLiteral("Report"));
@@ -218,7 +259,7 @@ TEST(Brisel, TheReportFormHoldsItsReportWithThePageSetUpOfThePrograms)
         {"last page", rp.printer.lastPage, 0},
         {"paper bin chosen by the printer", rp.printer.paperBin == report::PrinterSettings::PaperBin::ChosenByPrinter, true},
         {"frame", rp.frame.top || rp.frame.bottom || rp.frame.left || rp.frame.right, false},
-        {"dataset", rp.dataset == nullptr, true},
+        {"dataset before the first print", rp.dataset == nullptr, true},
     };
     for (const Setting& s : settings)
         EXPECT_EQ(s.value, s.expected) << s.name;
@@ -258,22 +299,25 @@ TEST(Brisel, TheReportFormHoldsItsReportWithThePageSetUpOfThePrograms)
     report->rp->page.setMargins(QMarginsF(15, 10, 5, 10));
     EXPECT_DOUBLE_EQ(report->TitleBand1->widthMm(), 277.0);
 
+    // Before each print the report and its printed field read the controller's current dataset.
     ASSERT_TRUE(rp.beforePrint);
     bool print = true;
     report->rp->beforePrint(*report->rp, print);
-    EXPECT_TRUE(print);
+    EXPECT_EQ(rp.dataset, report->fiche->ensembleCourant());
+    EXPECT_EQ(report->rpt_jeu->dataset, report->fiche->ensembleCourant());
 }
 
-TEST(Brisel, ItsControllerIsTheControllerBaseOnTheConnectionMaBase)
+TEST(Brisel, ItsControllerIsTheControllerBaseAndOpensItsTableOnTheConnectionMaBase)
 {
     TestDatabase db;
-    db.exec(QStringLiteral("insert into compte values ('512', 'Banque', 1)"));
     QObject owner;
     TC_* controleur = ui::DataModule::create<TC_>(&owner);
     EXPECT_FALSE(controleur->creationFailed());
     ASSERT_EQ(controleur->ensembleCourant(), controleur->tb);
     EXPECT_EQ(controleur->tb->databaseName(), QStringLiteral("maBase"));
-    controleur->tb->setTableName(QStringLiteral("COMPTE"));
+    ASSERT_TRUE(controleur->tb->isActive());
+    EXPECT_EQ(controleur->tb->recordCount(), 1);
+    EXPECT_EQ(controleur->tbCHARSET->asString(), QStringLiteral("UTF8"));
     controleur->rafraichir();
     EXPECT_EQ(controleur->ensembleCourant()->recordCount(), 1);
 }

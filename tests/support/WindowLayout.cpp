@@ -48,7 +48,7 @@ void expectCaptionFits(const QAbstractButton* button, QStyle::SubElement content
 
 } // namespace
 
-void expectLaidOut(QWidget& window)
+void expectCaptionsWhole(QWidget& window)
 {
     SCOPED_TRACE(window.windowTitle().toStdString());
     window.show();
@@ -79,6 +79,12 @@ void expectLaidOut(QWidget& window)
         }
     }
 
+}
+
+void expectLaidOut(QWidget& window)
+{
+    expectCaptionsWhole(window);
+    SCOPED_TRACE(window.windowTitle().toStdString());
     // The controls as the layout placed them, under the menu bar when there is one.
     const QMenuBar* bar = window.findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
     const int barHeight = bar && bar->isVisibleTo(&window) ? bar->height() : 0;
