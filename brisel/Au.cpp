@@ -10,8 +10,9 @@ TA_::TA_(QObject* owner) : ui::DataModule(owner), db(new data::Connection(this))
 {
     db->setObjectName(QStringLiteral("db"));
     db->setDatabaseName(QStringLiteral("maBase"));
-    // No alias of its own: the configured database named like the connection, with its
-    // user and password. A new program names its own alias, as "IBCompta".
+    // The configured database the program reaches, with its user and password. The
+    // template's is the one named like the connection; scripts/new-program gives a new
+    // program its own, as "IBCompta" is the accounting program's.
     db->setAliasName(QStringLiteral("maBase"));
 }
 

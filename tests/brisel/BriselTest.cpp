@@ -13,6 +13,7 @@
 #include "report/Report.h"
 #include "report/ReportFixture.h"
 #include "support/EnvironmentGuard.h"
+#include "support/HeldFile.h"
 #include "support/EventTurns.h"
 #include "support/Isql.h"
 #include "support/TestDatabase.h"
@@ -158,19 +159,7 @@ TEST(Brisel, TheProgramItselfEndsCleanlyAtTheSessionsEndAndReleasesItsDatabase)
     ASSERT_TRUE(brisel.waitForStarted(60000)) << brisel.errorString().toStdString();
 
     // It holds the database once its application module is made.
-    const QString file = QFileInfo(books.db.path()).canonicalFilePath();
-    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(brisel.processId()));
-    auto holdsTheFile = [&] {
-        for (const QFileInfo& fd : descriptors.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
-            if (fd.symLinkTarget() == file)
-                return true;
-        }
-        return false;
-    };
-    const QDeadlineTimer deadline(60000);
-    while (!holdsTheFile() && !deadline.hasExpired() && !brisel.waitForFinished(20)) {
-    }
-    ASSERT_TRUE(holdsTheFile()) << brisel.readAll().toStdString();
+    ASSERT_TRUE(testsupport::waitUntilHolding(brisel, books.db.path())) << brisel.readAll().toStdString();
 
     ::kill(static_cast<pid_t>(brisel.processId()), SIGTERM);
     ASSERT_TRUE(brisel.waitForFinished(60000)) << "brisel did not end after SIGTERM";
