@@ -50,17 +50,19 @@ TC_compte::TC_compte(QObject* owner) : TC_controleur(owner), rq_soldes(new data:
     // An account's rows of totals, which other desks add and fold, are added up on one view.
     rq_soldes->setOneView(true);
     // The totals the books keep for each account in ten-thousandths, rather than every
-    // movement added up; an account without movements has none. The chart and the rows of
-    // totals are read through once and sorted together: rows not yet folded, however many,
-    // cost a pass over the table rather than a lookup each.
-    rq_soldes->setSql({QStringLiteral("select numCpte, max(intituleCpte) as intituleCpte, max(typeCpte) as typeCpte, "
-                                      "case when sum(mouvements) > 0 then sum(debit) / 10000e0 end as sommeDebit, "
-                                      "case when sum(mouvements) > 0 then sum(credit) / 10000e0 end as sommeCredit"),
-                       QStringLiteral("from (select numCpte, intituleCpte, typeCpte, 0 as debit, 0 as credit, "
-                                      "0 as mouvements, 1 as auPlan from compte "
-                                      "union all select numCpte, null, null, debit, credit, mouvements, 0 "
-                                      "from totalcompte) compte"),
-                       QStringLiteral("group by numCpte having max(auPlan) = 1")});
+    // movement added up; an account without movements has none. The rows of totals are
+    // read through once and added up by account, however many are not folded yet (a lookup
+    // each would cost far more), then each account's title is found by its number; the
+    // last grouping, one row an account, keeps the place of a condition on the account
+    // before it.
+    rq_soldes->setSql({QStringLiteral("select compte.numCpte, intituleCpte, typeCpte, "
+                                      "case when t.mouvements > 0 then t.debit / 10000e0 end as sommeDebit, "
+                                      "case when t.mouvements > 0 then t.credit / 10000e0 end as sommeCredit"),
+                       QStringLiteral("from (select numCpte, sum(debit) as debit, sum(credit) as credit, "
+                                      "sum(mouvements) as mouvements from (select numCpte, 0 as debit, 0 as credit, "
+                                      "0 as mouvements from compte union all select numCpte, debit, credit, mouvements "
+                                      "from totalcompte) totaux group by numCpte) t join compte on compte.numCpte=t.numCpte"),
+                       QStringLiteral("group by compte.numCpte, intituleCpte, typeCpte, t.debit, t.credit, t.mouvements")});
     rq_soldesNUMCPTE = &rq_soldes->addField(QStringLiteral("NUMCPTE"), Field::Type::String, 10);
     rq_soldesINTITULECPTE = &rq_soldes->addField(QStringLiteral("INTITULECPTE"), Field::Type::String, 50);
     rq_soldesTYPECPTE = &rq_soldes->addField(QStringLiteral("TYPECPTE"), Field::Type::SmallInt);
