@@ -3,10 +3,13 @@
 #include "BulkInsert.h"
 #include "Cache.h"
 
+#include "TotauxComptes.h"
+
 #include "data/Connection.h"
 #include "data/Transaction.h"
 
 #include <QDate>
+#include <QFile>
 #include <QStringList>
 #include <QVariant>
 #include <algorithm>
@@ -159,7 +162,7 @@ int writeBooks(data::Connection& connection, qint64 movementCount)
 
 } // namespace
 
-BooksGenerator::BooksGenerator(qint64 movements) : movements_(movements)
+BooksGenerator::BooksGenerator(qint64 movements, Totals totals) : movements_(movements), totals_(totals)
 {
     if (movements < 2)
         throw std::invalid_argument("an entry has at least two movements");
@@ -172,7 +175,10 @@ QString BooksGenerator::cachedPath() const
 
 QString BooksGenerator::fileName() const
 {
-    return QStringLiteral("books-v%1-%2.fdb").arg(version).arg(movements_);
+    return QStringLiteral("books-v%1-%2%3.fdb")
+        .arg(version)
+        .arg(movements_)
+        .arg(totals_ == Totals::Folded ? QString() : QStringLiteral("-unfolded"));
 }
 
 QString BooksGenerator::cachedBooks()
@@ -185,10 +191,19 @@ void BooksGenerator::generate(const QString& path)
     const auto start = std::chrono::steady_clock::now();
     data::Connection connection;
     connection.setParams({path, QStringLiteral("SYSDBA"), QString()});
-    connection.create(projectFile(QStringLiteral("compta/schema.sql")));
-    entries_ = writeBooks(connection, movements_);
-    // Each movement written added a row of totals: folded, as the program does at start.
-    connection.execute(QStringLiteral("execute procedure tasser_totaux"));
+    if (totals_ == Totals::NeverFolded) {
+        connection.create(projectFile(QStringLiteral("compta/schema.sql")));
+        entries_ = writeBooks(connection, movements_);
+    } else {
+        // The same books as never folded, copied from the cache, then folded as the program
+        // folds them.
+        BooksGenerator unfolded(movements_, Totals::NeverFolded);
+        if (!QFile::copy(unfolded.cachedBooks(), path))
+            throw std::runtime_error("cannot copy the books never folded");
+        entries_ = unfolded.entries();
+        connection.open();
+        TotauxComptes::tasser(connection);
+    }
     connection.close();
     seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

@@ -11,9 +11,14 @@ namespace bench {
 class BooksGenerator {
 public:
     // Raised whenever the books made change, so that older cached files are not reused.
-    static constexpr int version = 3;
+    static constexpr int version = 4;
 
-    explicit BooksGenerator(qint64 movements);
+    // The totals of the accounts as the books hold them: folded into one row an account,
+    // as after a start of the program, or one row a movement, as the books' trigger wrote
+    // them for an import or a migration that wrote the movements through the engine.
+    enum class Totals { Folded, NeverFolded };
+
+    explicit BooksGenerator(qint64 movements, Totals totals = Totals::Folded);
 
     qint64 movements() const { return movements_; }
 
@@ -33,6 +38,7 @@ private:
     QString fileName() const;
 
     qint64 movements_;
+    Totals totals_;
     bool madeAfresh_ = false;
     qint64 entries_ = 0;
     double seconds_ = 0;

@@ -27,6 +27,7 @@
 #include "Money.h"
 #include "Ru_balance.h"
 #include "Ru_journal.h"
+#include "TotauxComptes.h"
 
 #include "data/AliasSettings.h"
 #include "data/Connection.h"
@@ -129,15 +130,22 @@ int balanceChild(const QString& books)
     return 0;
 }
 
-// The accounting program from its start to its menu on the screen.
-int startupChild(const QString& books)
+// The accounting program from its start to its menu on the screen or, with balance, to the
+// trial balance of its first click laid out to its last page: the balances read afresh,
+// the report prepared.
+int startupChild(const QString& books, bool balance)
 {
     ui::ScriptedDialogs dialogs;
     Settings settings(QStringLiteral("IBCompta"), books);
     double took = -1;
     QTimer::singleShot(0, [&] {
-        if (F_menu && F_menu->isVisible())
+        if (F_menu && F_menu->isVisible() && R_balance) {
+            if (balance) {
+                R_balance->compte->utiliserSoldes();
+                R_balance->rp->prepare();
+            }
             took = seconds(processStart);
+        }
         if (F_menu)
             F_menu->close();
     });
@@ -146,6 +154,21 @@ int startupChild(const QString& books)
     if (code != 0 || took < 0)
         throw std::runtime_error("the accounting program did not reach its menu");
     std::printf("%.4f\n", took);
+    return 0;
+}
+
+// The fold of the totals as the program runs it in the background, on books never folded:
+// the fold itself and the reading through that clears the folded rows away.
+int foldChild(const QString& books)
+{
+    data::Connection connection;
+    openBooks(connection, books);
+    const qint64 before = connection.execute(QStringLiteral("select count(*) from totalcompte"))[0].toLongLong();
+    const auto start = Clock::now();
+    TotauxComptes::tasser(connection);
+    const double took = seconds(start);
+    const qint64 after = connection.execute(QStringLiteral("select count(*) from totalcompte"))[0].toLongLong();
+    std::printf("%.4f %lld %lld\n", took, before, after);
     return 0;
 }
 
@@ -190,8 +213,12 @@ int browseChild(const QString& books, const QString& what)
     } else if (what == QStringLiteral("count")) {
         table.recordCount();
     } else {
+        // A movement of the first entry, posted: its row and its row of totals written.
         table.append();
-        table.cancel();
+        table.fieldByName(QStringLiteral("NUMECR")).setValue(1);
+        table.fieldByName(QStringLiteral("NUMCPTE")).setValue(QStringLiteral("512000"));
+        table.fieldByName(QStringLiteral("DEBIT")).setValue(12.5);
+        table.post();
     }
     const double took = seconds(start);
     std::printf("%.4f %lld %lld\n", took, before, Measure::peakResidentKiB());
@@ -357,8 +384,10 @@ int child(const QStringList& args)
     const QString books = args.value(1);
     if (what == QStringLiteral("balance"))
         return balanceChild(books);
-    if (what == QStringLiteral("startup"))
-        return startupChild(books);
+    if (what == QStringLiteral("startup") || what == QStringLiteral("firstbalance"))
+        return startupChild(books, what == QStringLiteral("firstbalance"));
+    if (what == QStringLiteral("fold"))
+        return foldChild(books);
     if (what == QStringLiteral("journal"))
         return journalChild(books);
     if (what == QStringLiteral("browse"))
@@ -443,6 +472,35 @@ const QString balancesQuery = QStringLiteral(
     "from compte left outer join mouvement on mouvement.numCpte=compte.numCpte\n"
     "group by compte.numCpte, intituleCpte, typeCpte;\n");
 
+using Totals = bench::BooksGenerator::Totals;
+
+// The two states the books of a size are measured in.
+struct Kind {
+    const char* label;
+    Totals totals;
+};
+const Kind kinds[] = {{"folded", Totals::Folded}, {"never folded", Totals::NeverFolded}};
+
+QString booksOf(qint64 movements, Totals totals)
+{
+    return bench::BooksGenerator(movements, totals).cachedBooks();
+}
+
+void verdictOn(const Kind& kind, const QString& goal, bool met)
+{
+    verdict(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(kind.label), goal)), met);
+}
+
+// Our trial balance on books: its median time and peak, and whether every account was exact.
+Figure ourBalance(const QString& books, int& wrong)
+{
+    return medianOf([&] {
+        const QList<QByteArray> p = Measure::inChild({QStringLiteral("balance"), books}, 4);
+        wrong = p[2].toInt();
+        return Figure{p[0].toDouble(), p[1].toLongLong()};
+    });
+}
+
 void trialBalance(const std::vector<qint64>& sizes)
 {
     std::printf("\n1. Trial balance: balances read afresh, laid out to the last page (s, peak MiB)\n");
@@ -450,14 +508,10 @@ void trialBalance(const std::vector<qint64>& sizes)
                 "/isql", "ledger/", "hledger/", "mem/led", "exact");
     const QString query = scriptFile(QStringLiteral("balances.sql"), balancesQuery);
     for (qint64 n : sizes) {
-        const QString books = bench::BooksGenerator(n).cachedBooks();
+        const QString books = booksOf(n, Totals::Folded);
         const QString journal = bench::LedgerJournal(books).cachedJournal();
         int wrong = 0;
-        const Figure ours = medianOf([&] {
-            const QList<QByteArray> p = Measure::inChild({QStringLiteral("balance"), books}, 4);
-            wrong = p[2].toInt();
-            return Figure{p[0].toDouble(), p[1].toLongLong()};
-        });
+        const Figure ours = ourBalance(books, wrong);
         const Figure engine = medianOf([&] { return isql(books, query); });
         const auto tool = [&](const char* program) {
             return medianOf([&] {
@@ -473,13 +527,28 @@ void trialBalance(const std::vector<qint64>& sizes)
                     mib(ledger.peakKiB), hledger.seconds, mib(hledger.peakKiB), ours.seconds / engine.seconds,
                     ledger.seconds / ours.seconds, hledger.seconds / ours.seconds,
                     double(ours.peakKiB) / double(ledger.peakKiB), wrong == 0 ? "yes" : "NO");
-        if (n == sizes.back()) {
-            verdict("at most 0.3 x isql-fb", ours.seconds <= 0.3 * engine.seconds);
-            verdict("at least 6 x faster than ledger", ledger.seconds >= 6 * ours.seconds);
-            verdict("at least 20 x faster than hledger", hledger.seconds >= 20 * ours.seconds);
-            verdict("peak memory at most 1/5 of ledger's", ours.peakKiB * 5 <= ledger.peakKiB);
-            verdict("exact to the ten-thousandth", wrong == 0);
-        }
+        if (n != sizes.back())
+            continue;
+        const Kind& folded = kinds[0];
+        verdictOn(folded, QStringLiteral("at most 0.3 x isql-fb"), ours.seconds <= 0.3 * engine.seconds);
+        verdictOn(folded, QStringLiteral("at least 6 x faster than ledger"), ledger.seconds >= 6 * ours.seconds);
+        verdictOn(folded, QStringLiteral("at least 20 x faster than hledger"), hledger.seconds >= 20 * ours.seconds);
+        verdictOn(folded, QStringLiteral("peak memory at most 1/5 of ledger's"), ours.peakKiB * 5 <= ledger.peakKiB);
+        verdictOn(folded, QStringLiteral("exact to the ten-thousandth"), wrong == 0);
+
+        // The same books never folded: the balances add up every row of totals.
+        const Kind& never = kinds[1];
+        const QString unfolded = booksOf(n, Totals::NeverFolded);
+        const Figure raw = ourBalance(unfolded, wrong);
+        const Figure rawEngine = medianOf([&] { return isql(unfolded, query); });
+        std::printf("%10s %8.3f %7.1f %8.3f %7.1f %51s %8.2f %35s %6s\n", "never fold", raw.seconds, mib(raw.peakKiB),
+                    rawEngine.seconds, mib(rawEngine.peakKiB), "", raw.seconds / rawEngine.seconds, "",
+                    wrong == 0 ? "yes" : "NO");
+        verdictOn(never, QStringLiteral("at most 0.3 x isql-fb"), raw.seconds <= 0.3 * rawEngine.seconds);
+        verdictOn(never, QStringLiteral("at least 6 x faster than ledger"), ledger.seconds >= 6 * raw.seconds);
+        verdictOn(never, QStringLiteral("at least 20 x faster than hledger"), hledger.seconds >= 20 * raw.seconds);
+        verdictOn(never, QStringLiteral("peak memory at most 1/5 of ledger's"), raw.peakKiB * 5 <= ledger.peakKiB);
+        verdictOn(never, QStringLiteral("exact to the ten-thousandth"), wrong == 0);
     }
 }
 
@@ -491,112 +560,164 @@ Figure childFigure(const QStringList& args, int fields)
 
 void startUp(qint64 large)
 {
-    const QString big = bench::BooksGenerator(large).cachedBooks();
     const Figure empty = medianOf([&] { return childFigure({QStringLiteral("startup"), emptyBooks()}, 1); });
-    const Figure full = medianOf([&] { return childFigure({QStringLiteral("startup"), big}, 1); });
-    std::printf("\n2. Start-up of compta to its menu (s)\n   empty books %.3f, %lld movements %.3f, ratio %.2f\n",
-                empty.seconds, large, full.seconds, full.seconds / empty.seconds);
-    verdict("at most 1.5 x the start-up on empty books", full.seconds <= 1.5 * empty.seconds);
+    std::printf("\n2. Start-up of compta to its menu, and to its first trial balance (s)\n   empty books %.3f\n",
+                empty.seconds);
+    const QString query = scriptFile(QStringLiteral("balances.sql"), balancesQuery);
+    for (const Kind& kind : kinds) {
+        // The program folds the books it starts on: each run starts on a copy.
+        const QString books = booksOf(large, kind.totals);
+        const Figure menu = medianOf([&] { return childFigure({QStringLiteral("startup"), copyOf(books)}, 1); });
+        const Figure balance = medianOf([&] { return childFigure({QStringLiteral("firstbalance"), copyOf(books)}, 1); });
+        const Figure engine = medianOf([&] { return isql(books, query); });
+        QFile::remove(bench::cacheFolder() + QStringLiteral("/copie.fdb"));
+        std::printf("   %s, %lld movements: menu %.3f, ratio to empty books %.2f; first trial balance %.3f, "
+                    "isql-fb's balances query %.3f, ratio %.2f\n",
+                    kind.label, large, menu.seconds, menu.seconds / empty.seconds, balance.seconds, engine.seconds,
+                    balance.seconds / engine.seconds);
+        verdictOn(kind, QStringLiteral("menu within 1.5 x the start-up on empty books"),
+                  menu.seconds <= 1.5 * empty.seconds);
+        verdictOn(kind, QStringLiteral("first trial balance at most 0.3 x isql-fb's query"),
+                  balance.seconds <= 0.3 * engine.seconds);
+    }
+}
+
+// The fold of books never folded, on a copy each run, against isql-fb adding up the same
+// rows of totals grouped by account.
+void fold(qint64 large)
+{
+    const QString books = booksOf(large, Totals::NeverFolded);
+    qint64 before = 0;
+    qint64 after = 0;
+    const Figure ours = medianOf([&] {
+        const QList<QByteArray> p = Measure::inChild({QStringLiteral("fold"), copyOf(books)}, 3);
+        before = p[1].toLongLong();
+        after = p[2].toLongLong();
+        return Figure{p[0].toDouble(), 0};
+    });
+    QFile::remove(bench::cacheFolder() + QStringLiteral("/copie.fdb"));
+    const QString grouped = scriptFile(
+        QStringLiteral("totals.sql"),
+        QStringLiteral("select numcpte, sum(debit), sum(credit), sum(mouvements) from totalcompte group by numcpte;\n"));
+    const Figure engine = medianOf([&] { return isql(books, grouped); });
+    std::printf("\n3. Fold of the totals of books never folded (s)\n   %lld rows of totals into %lld: ours %.3f, "
+                "isql-fb adding them up grouped by account %.3f, ratio %.2f\n",
+                before, after, ours.seconds, engine.seconds, ours.seconds / engine.seconds);
+    verdict("fold at most 2 x isql-fb adding the rows up grouped by account", ours.seconds <= 2 * engine.seconds);
 }
 
 void journal(qint64 large)
 {
-    const QString small = bench::BooksGenerator(1000).cachedBooks();
-    const QString big = bench::BooksGenerator(large).cachedBooks();
-    // Each run gives the first page's time, the whole report's and the peak memory.
-    std::vector<double> firstSmall;
-    std::vector<double> firstBig;
-    std::vector<double> wholeBig;
-    std::vector<double> peakBig;
-    for (int i = 0; i < runs; ++i) {
-        firstSmall.push_back(Measure::inChild({QStringLiteral("journal"), small}, 4)[0].toDouble());
-        const QList<QByteArray> p = Measure::inChild({QStringLiteral("journal"), big}, 4);
-        firstBig.push_back(p[0].toDouble());
-        wholeBig.push_back(p[1].toDouble());
-        peakBig.push_back(p[2].toDouble());
-    }
-    const Figure whole{Measure::median(wholeBig), qint64(Measure::median(peakBig))};
+    std::printf("\n4. Journal (s, peak MiB)\n");
     const QString query = scriptFile(
         QStringLiteral("journal.sql"),
         QStringLiteral("select numCpte, intituleCpte, typeCpte, numEcr, dateEcr, libelleEcr, debit, credit\n"
                        "from compte join mouvement using (numCpte) join ecriture using (numEcr)\n"
                        "where compte.numCpte=mouvement.numCpte and ecriture.numEcr=mouvement.numEcr\n"
                        "order by numEcr, credit;\n"));
-    const Figure engine = medianOf([&] { return isql(big, query); });
-    const double f1 = Measure::median(firstSmall);
-    const double f2 = Measure::median(firstBig);
-    std::printf("\n3. Journal (s, peak MiB)\n   first page: 1,000 movements %.3f, %lld movements %.3f, ratio %.2f\n"
-                "   whole report %.3f, isql-fb reading the joined, sorted query %.3f, ratio %.2f; peak %.1f MiB\n",
-                f1, large, f2, f2 / f1, whole.seconds, engine.seconds, whole.seconds / engine.seconds,
-                mib(whole.peakKiB));
-    verdict("first page at most 2 x a 1,000-movement journal's", f2 <= 2 * f1);
-    verdict("whole report at most 1.5 x isql-fb", whole.seconds <= 1.5 * engine.seconds);
-    verdict("peak memory at most 200 MiB", whole.peakKiB <= 200 * 1024);
+    for (const Kind& kind : kinds) {
+        const QString small = booksOf(1000, kind.totals);
+        const QString big = booksOf(large, kind.totals);
+        // Each run gives the first page's time, the whole report's and the peak memory.
+        std::vector<double> firstSmall;
+        std::vector<double> firstBig;
+        std::vector<double> wholeBig;
+        std::vector<double> peakBig;
+        for (int i = 0; i < runs; ++i) {
+            firstSmall.push_back(Measure::inChild({QStringLiteral("journal"), small}, 4)[0].toDouble());
+            const QList<QByteArray> p = Measure::inChild({QStringLiteral("journal"), big}, 4);
+            firstBig.push_back(p[0].toDouble());
+            wholeBig.push_back(p[1].toDouble());
+            peakBig.push_back(p[2].toDouble());
+        }
+        const Figure whole{Measure::median(wholeBig), qint64(Measure::median(peakBig))};
+        const Figure engine = medianOf([&] { return isql(big, query); });
+        const double f1 = Measure::median(firstSmall);
+        const double f2 = Measure::median(firstBig);
+        std::printf("   %s: first page: 1,000 movements %.3f, %lld movements %.3f, ratio %.2f\n"
+                    "   whole report %.3f, isql-fb reading the joined, sorted query %.3f, ratio %.2f; peak %.1f MiB\n",
+                    kind.label, f1, large, f2, f2 / f1, whole.seconds, engine.seconds, whole.seconds / engine.seconds,
+                    mib(whole.peakKiB));
+        verdictOn(kind, QStringLiteral("first page at most 2 x a 1,000-movement journal's"), f2 <= 2 * f1);
+        verdictOn(kind, QStringLiteral("whole report at most 1.5 x isql-fb"), whole.seconds <= 1.5 * engine.seconds);
+        verdictOn(kind, QStringLiteral("peak memory at most 200 MiB"), whole.peakKiB <= 200 * 1024);
+    }
 }
 
 void browsing(qint64 large)
 {
-    const QString small = bench::BooksGenerator(10).cachedBooks();
-    const QString big = bench::BooksGenerator(large).cachedBooks();
-    std::printf("\n4. Browsing MOUVEMENT (s; memory added by the operation, MiB)\n");
-    for (const char* what : {"walk", "count", "append"}) {
-        const auto run = [&](const QString& books) {
-            const QList<QByteArray> p = Measure::inChild({QStringLiteral("browse"), books, QString::fromLatin1(what)}, 3);
-            return Figure{p[0].toDouble(), p[2].toLongLong() - p[1].toLongLong()};
-        };
-        const Figure a = medianOf([&] { return run(small); });
-        const Figure b = medianOf([&] { return run(big); });
-        std::printf("   %-7s 10 movements %.4f s +%.1f MiB, %lld movements %.4f s +%.1f MiB\n", what, a.seconds,
-                    mib(a.peakKiB), large, b.seconds, mib(b.peakKiB));
-        verdict(qPrintable(QStringLiteral("%1: memory within 30 MiB of the same on 10 movements").arg(what)),
-                b.peakKiB - a.peakKiB <= 30 * 1024);
+    std::printf("\n5. Browsing MOUVEMENT (s; memory added by the operation, MiB)\n");
+    for (const Kind& kind : kinds) {
+        const QString small = booksOf(10, kind.totals);
+        const QString big = booksOf(large, kind.totals);
+        for (const char* what : {"walk", "count", "append"}) {
+            // The append posts its row: on a copy, so that the books stay as made.
+            const bool writes = QLatin1String(what) == QLatin1String("append");
+            const auto run = [&](const QString& books) {
+                const QList<QByteArray> p = Measure::inChild(
+                    {QStringLiteral("browse"), writes ? copyOf(books) : books, QString::fromLatin1(what)}, 3);
+                return Figure{p[0].toDouble(), p[2].toLongLong() - p[1].toLongLong()};
+            };
+            const Figure a = medianOf([&] { return run(small); });
+            const Figure b = medianOf([&] { return run(big); });
+            std::printf("   %s, %-7s 10 movements %.4f s +%.1f MiB, %lld movements %.4f s +%.1f MiB\n", kind.label,
+                        what, a.seconds, mib(a.peakKiB), large, b.seconds, mib(b.peakKiB));
+            verdictOn(kind, QStringLiteral("%1: memory within 30 MiB of the same on 10 movements").arg(what),
+                      b.peakKiB - a.peakKiB <= 30 * 1024);
+        }
     }
+    QFile::remove(bench::cacheFolder() + QStringLiteral("/copie.fdb"));
 }
 
 void yearEnd(qint64 large)
 {
-    const QString big = bench::BooksGenerator(large).cachedBooks();
+    std::printf("\n6. Year-end: closing then reopening with its purge (s)\n");
     const QString script = bench::cacheFolder() + QStringLiteral("/fin-exercice.sql");
-    std::vector<double> ours;
-    std::vector<double> archiving;
-    std::vector<double> firstWindow;
-    std::vector<double> usualWindow;
-    std::vector<double> engine;
-    for (int i = 0; i < runs; ++i) {
-        const QString books = copyOf(big);
-        archiving.push_back(Measure::inChild({QStringLiteral("archive"), books}, 1)[0].toDouble());
-        const QList<QByteArray> p = Measure::inChild({QStringLiteral("yearend"), books}, 2);
-        ours.push_back(p[0].toDouble());
-        firstWindow.push_back(p[1].toDouble());
-        usualWindow.push_back(Measure::inChild({QStringLiteral("window"), books}, 1)[0].toDouble());
-        const QString copy = copyOf(big);
-        Measure::inChild({QStringLiteral("yearend-script"), copy, script}, 1);
-        engine.push_back(isql(copy, script).seconds);
+    for (const Kind& kind : kinds) {
+        const QString big = booksOf(large, kind.totals);
+        std::vector<double> ours;
+        std::vector<double> archiving;
+        std::vector<double> firstWindow;
+        std::vector<double> usualWindow;
+        std::vector<double> engine;
+        for (int i = 0; i < runs; ++i) {
+            const QString books = copyOf(big);
+            archiving.push_back(Measure::inChild({QStringLiteral("archive"), books}, 1)[0].toDouble());
+            const QList<QByteArray> p = Measure::inChild({QStringLiteral("yearend"), books}, 2);
+            ours.push_back(p[0].toDouble());
+            firstWindow.push_back(p[1].toDouble());
+            usualWindow.push_back(Measure::inChild({QStringLiteral("window"), books}, 1)[0].toDouble());
+            const QString copy = copyOf(big);
+            Measure::inChild({QStringLiteral("yearend-script"), copy, script}, 1);
+            engine.push_back(isql(copy, script).seconds);
+        }
+        QFile::remove(bench::cacheFolder() + QStringLiteral("/copie.fdb"));
+        const double o = Measure::median(ours);
+        const double a = Measure::median(archiving);
+        const double e = Measure::median(engine);
+        const double w1 = Measure::median(firstWindow);
+        const double w2 = Measure::median(usualWindow);
+        std::printf("   %s: ours %.3f, of which the archive (FEC and backup) %.3f; isql-fb %.3f\n"
+                    "   ratio without the archive %.2f, with it %.2f\n"
+                    "   \"Ecritures\" first after the purge %.4f, first after a restart %.4f, ratio %.2f\n",
+                    kind.label, o, a, e, (o - a) / e, o / e, w1, w2, w1 / w2);
+        verdictOn(kind, QStringLiteral("year-end work at most 1.5 x isql-fb running its inserts and deletes"),
+                  o - a <= 1.5 * e);
+        verdictOn(kind, QStringLiteral("first window after the purge within 1.2 x its usual time"), w1 <= 1.2 * w2);
     }
-    QFile::remove(bench::cacheFolder() + QStringLiteral("/copie.fdb"));
-    const double o = Measure::median(ours);
-    const double a = Measure::median(archiving);
-    const double e = Measure::median(engine);
-    const double w1 = Measure::median(firstWindow);
-    const double w2 = Measure::median(usualWindow);
-    std::printf("\n5. Year-end: closing then reopening with its purge (s)\n"
-                "   ours %.3f, of which the archive (FEC and backup) %.3f; isql-fb %.3f\n"
-                "   ratio without the archive %.2f, with it %.2f\n"
-                "   \"Ecritures\" first after the purge %.4f, first after a restart %.4f, ratio %.2f\n",
-                o, a, e, (o - a) / e, o / e, w1, w2, w1 / w2);
-    verdict("year-end work at most 1.5 x isql-fb running its inserts and deletes", o - a <= 1.5 * e);
-    verdict("first window after the purge within 1.2 x its usual time", w1 <= 1.2 * w2);
 }
 
 void numbering()
 {
     // Four movements an entry: 1,000,000 movements make about 250,000 entries.
-    const QString big = bench::BooksGenerator(1000000).cachedBooks();
     const Figure empty = medianOf([&] { return childFigure({QStringLiteral("numbering"), emptyBooks()}, 1); });
-    const Figure full = medianOf([&] { return childFigure({QStringLiteral("numbering"), big}, 1); });
-    std::printf("\n6. Drawing a new entry's number (ms a call)\n   empty books %.3f, 250,000 entries %.3f, ratio %.2f\n",
-                empty.seconds, full.seconds, full.seconds / empty.seconds);
-    verdict("at most 1.2 x the same on empty books", full.seconds <= 1.2 * empty.seconds);
+    std::printf("\n7. Drawing a new entry's number (ms a call)\n   empty books %.3f\n", empty.seconds);
+    for (const Kind& kind : kinds) {
+        const QString big = booksOf(1000000, kind.totals);
+        const Figure full = medianOf([&] { return childFigure({QStringLiteral("numbering"), big}, 1); });
+        std::printf("   %s, 250,000 entries %.3f, ratio %.2f\n", kind.label, full.seconds, full.seconds / empty.seconds);
+        verdictOn(kind, QStringLiteral("at most 1.2 x the same on empty books"), full.seconds <= 1.2 * empty.seconds);
+    }
 }
 
 int all(const QStringList& args)
@@ -614,6 +735,8 @@ int all(const QStringList& args)
         trialBalance({10000, 100000, large});
     if (wanted("startup"))
         startUp(large);
+    if (wanted("fold"))
+        fold(large);
     if (wanted("journal"))
         journal(large);
     if (wanted("browse"))
