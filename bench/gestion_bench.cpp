@@ -10,6 +10,7 @@
 
 #include "BooksGenerator.h"
 #include "Cache.h"
+#include "Desks.h"
 #include "LedgerJournal.h"
 #include "Measure.h"
 #include "StaffGenerator.h"
@@ -400,6 +401,8 @@ int child(const QStringList& args)
         return archiveChild(books);
     if (what == QStringLiteral("window"))
         return windowChild(books);
+    if (what == QStringLiteral("desk"))
+        return bench::Desks::child(args.mid(1));
     if (what == QStringLiteral("yearend-script"))
         return yearEndScriptChild(books, args.value(2));
     throw std::invalid_argument("unknown case " + what.toStdString());
@@ -745,6 +748,8 @@ int all(const QStringList& args)
         yearEnd(large);
     if (wanted("numbering"))
         numbering();
+    if (wanted("desks"))
+        bench::Desks::measure([](const QString& goal, bool met) { verdict(qPrintable(goal), met); });
     return 0;
 }
 
