@@ -7,6 +7,7 @@
 #include "Fu_exportFec.h"
 #include "LectureFec.h"
 #include "LivresAnciens.h"
+#include "MiseAJourLivres.h"
 
 #include "data/AliasSettings.h"
 #include "data/Connection.h"
@@ -270,7 +271,7 @@ TEST_F(DeuxBureaux, QuatreBureauxQuiDemarrentEnsembleTrouventTousDesLivresEntier
             bureaux.push_back(bureau({QStringLiteral("0"), QString::fromLatin1(nom)}));
         for (auto& b : bureaux)
             attendre(*b);
-        EXPECT_EQ(valeur("select version from versionlivres"), "1");
+        EXPECT_EQ(valeur("select version from versionlivres"), QString::number(MiseAJourLivres::version));
         EXPECT_EQ(rowsOf(livres, QStringLiteral("select numcpte, sum(debit), sum(credit), sum(mouvements), count(*) "
                                                 "from totalcompte group by numcpte order by numcpte")),
                   rowsOf(livres, QStringLiteral("select numcpte, sum(dixmilliemes(debit)), sum(dixmilliemes(credit)), "
