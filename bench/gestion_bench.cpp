@@ -723,6 +723,49 @@ void numbering()
     }
 }
 
+// The work whose cost must not grow with the books, at ten million movements against one
+// million, on folded books: start-up, the trial balance, a new entry's number and the
+// posting of a movement, each with the peak memory of its process.
+void tenMillion(qint64 large)
+{
+    const qint64 huge = 10 * large;
+    std::printf("\n8. %lld movements against %lld (s, peak MiB)\n", huge, large);
+    struct Case {
+        const char* what;
+        std::function<Figure(const QString& books)> run;
+    };
+    int wrong = 0;
+    const Case cases[] = {
+        {"start-up to the menu", [](const QString& books) { return childFigure({QStringLiteral("startup"), copyOf(books)}, 1); }},
+        {"trial balance", [&](const QString& books) {
+             const QList<QByteArray> p = Measure::inChild({QStringLiteral("balance"), books}, 4);
+             wrong += p[2].toInt();
+             return Figure{p[0].toDouble(), p[1].toLongLong()};
+         }},
+        {"a new entry's number (ms)", [](const QString& books) { return childFigure({QStringLiteral("numbering"), books}, 1); }},
+        {"posting a movement", [](const QString& books) {
+             const QList<QByteArray> p =
+                 Measure::inChild({QStringLiteral("browse"), copyOf(books), QStringLiteral("append")}, 3);
+             return Figure{p[0].toDouble(), p[2].toLongLong()};
+         }},
+    };
+    const QString small = booksOf(large, Totals::Folded);
+    const QString big = booksOf(huge, Totals::Folded);
+    for (const Case& c : cases) {
+        const Figure a = medianOf([&] { return c.run(small); });
+        const Figure b = medianOf([&] { return c.run(big); });
+        std::printf("   %-26s %lld: %.4f, %lld: %.4f, ratio %.2f; peak %.1f MiB\n", c.what, large, a.seconds, huge,
+                    b.seconds, b.seconds / a.seconds, mib(b.peakKiB));
+        verdict(qPrintable(QStringLiteral("%1 at most 1.2 x its time at %2").arg(QLatin1String(c.what)).arg(large)),
+                b.seconds <= 1.2 * a.seconds);
+        if (b.peakKiB > 0)
+            verdict(qPrintable(QStringLiteral("%1: peak memory under 200 MiB").arg(QLatin1String(c.what))),
+                    b.peakKiB < 200 * 1024);
+    }
+    QFile::remove(bench::cacheFolder() + QStringLiteral("/copie.fdb"));
+    verdict("trial balance exact to the ten-thousandth", wrong == 0);
+}
+
 int all(const QStringList& args)
 {
     const auto option = [&](const char* name) {
@@ -748,6 +791,8 @@ int all(const QStringList& args)
         yearEnd(large);
     if (wanted("numbering"))
         numbering();
+    if (wanted("tenmillion"))
+        tenMillion(large);
     if (wanted("desks"))
         bench::Desks::measure([](const QString& goal, bool met) { verdict(qPrintable(goal), met); });
     return 0;
