@@ -1,8 +1,10 @@
 #include "LivresAnciens.h"
 #include "MiseAJourLivres.h"
+#include "TotauxComptes.h"
 
 #include "data/Connection.h"
 #include "data/Error.h"
+#include "data/Transaction.h"
 #include "support/FaultyEngine.h"
 #include "support/Isql.h"
 #include "support/TestDatabase.h"
@@ -194,4 +196,30 @@ TEST_F(MiseAJour, ADeskPostingAtAnyStepOfTheUpdateIsCountedOnce)
         db.connection().close();
     }
     db.connection().open();
+}
+
+// Books of the first layout already keep their totals, however many rows they hold: the
+// update leaves them as they are and brings the fold of all accounts at once.
+TEST(MiseAJourPremiereForme, BooksOfTheFirstLayoutKeepTheirRowsOfTotalsAndGetTheFoldOfAllAccounts)
+{
+    TestDatabase db;
+    db.exec("insert into compte values ('512', 'Banque', 1)");
+    db.exec("insert into ecriture values (1, '2024-03-01', 'Remises')");
+    for (const char* montant : {"10.5", "20.25", "0.03125"})
+        db.exec(QStringLiteral("insert into mouvement values (1, '512', %1, 0)").arg(QLatin1String(montant)));
+    db.connection().runScript(QStringLiteral("set term ^ ;\n"
+                                             "create or alter procedure tasser_totaux as begin end^\n"
+                                             "set term ; ^\n"
+                                             "drop exception e_tassement_instantane;\n"
+                                             "update versionlivres set version = 1;\n"));
+
+    MiseAJourLivres::appliquer(db.connection());
+    EXPECT_EQ(db.rows("select version from versionlivres"), QStringList({QString::number(MiseAJourLivres::version)}));
+    EXPECT_EQ(db.scalar("select count(*) from totalcompte").toInt(), 3);
+    {
+        data::Transaction lue(db.connection());
+        EXPECT_THROW(db.connection().execute(QStringLiteral("execute procedure tasser_totaux")), data::Error);
+    }
+    TotauxComptes::tasser(db.connection());
+    EXPECT_EQ(db.rows("select numcpte, debit, credit, mouvements from totalcompte"), QStringList({"512|307812|0|3"}));
 }
