@@ -754,8 +754,9 @@ void tenMillion(qint64 large)
     for (const Case& c : cases) {
         const Figure a = medianOf([&] { return c.run(small); });
         const Figure b = medianOf([&] { return c.run(big); });
-        std::printf("   %-26s %lld: %.4f, %lld: %.4f, ratio %.2f; peak %.1f MiB\n", c.what, large, a.seconds, huge,
-                    b.seconds, b.seconds / a.seconds, mib(b.peakKiB));
+        std::printf("   %-26s %lld: %.4f, %lld: %.4f, ratio %.2f", c.what, large, a.seconds, huge, b.seconds,
+                    b.seconds / a.seconds);
+        std::printf(b.peakKiB > 0 ? "; peak %.1f MiB\n" : "\n", mib(b.peakKiB));
         verdict(qPrintable(QStringLiteral("%1 at most 1.2 x its time at %2").arg(QLatin1String(c.what)).arg(large)),
                 b.seconds <= 1.2 * a.seconds);
         if (b.peakKiB > 0)
