@@ -191,18 +191,28 @@ private:
 
     QStringView champ(int colonne) const { return champs_[size_t(colonnes_[colonne])].trimmed(); }
 
-    QString texteLu(int colonne, int longueur, bool requis)
+    // An account number the books cannot hold is a fault; a title or a label is cut to
+    // what they hold, counted as the books count characters.
+    QString texteLu(int colonne, int longueur, bool numero)
     {
         const QStringView texte = champ(colonne);
-        if (requis && texte.isEmpty())
+        if (numero && texte.isEmpty()) {
             defaut(numero_, nomsColonnes[colonne], QStringLiteral("le champ est vide"));
-        else if (texte.size() > longueur)
+            return {};
+        }
+        const QList<uint> caracteres = texte.toUcs4();
+        if (caracteres.size() <= longueur)
+            return texte.toString();
+        if (numero) {
             defaut(numero_, nomsColonnes[colonne],
                    QStringLiteral("« %1 » compte %2 caractères, les livres n'en tiennent que %3")
                        .arg(data::msg::excerpt(texte.toString()))
-                       .arg(texte.size())
+                       .arg(caracteres.size())
                        .arg(longueur));
-        return texte.toString();
+            return texte.toString();
+        }
+        ++bilan.textesCoupes;
+        return QString::fromUcs4(reinterpret_cast<const char32_t*>(caracteres.constData()), longueur);
     }
 
     Money montantLu(int colonne)

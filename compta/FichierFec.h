@@ -47,6 +47,9 @@ public:
         // twenty of them; nombreDefauts counts them all.
         QStringList defauts;
         qint64 nombreDefauts = 0;
+        // Titles and labels longer than the books hold, cut to what they hold: other
+        // programs allow longer ones, and refusing them would keep most of their files out.
+        qint64 textesCoupes = 0;
         bool annule = false;
     };
     // Given each entry once its lines are read and found sound, in the file's order, as

@@ -84,12 +84,16 @@ void TF_importFec::bc_importerClick()
         ui::Dialogs::current().message(QStringLiteral("Import annulé : rien n'a été écrit."));
         return;
     }
-    ui::Dialogs::current().message(QStringLiteral("FEC importé : %1, %2 ; comptes ajoutés au plan : %3, "
-                                                  "intitulés repris du FEC : %4.")
-                                       .arg(nombre(bilan.ecritures, QStringLiteral("écriture")),
-                                            nombre(bilan.lignes, QStringLiteral("ligne")))
-                                       .arg(bilan.comptesAjoutes)
-                                       .arg(bilan.intitulesRepris));
+    QString compteRendu = QStringLiteral("FEC importé : %1, %2 ; comptes ajoutés au plan : %3, "
+                                         "intitulés repris du FEC : %4.")
+                              .arg(nombre(bilan.ecritures, QStringLiteral("écriture")),
+                                   nombre(bilan.lignes, QStringLiteral("ligne")))
+                              .arg(bilan.comptesAjoutes)
+                              .arg(bilan.intitulesRepris);
+    if (bilan.textesCoupes > 0)
+        compteRendu += QStringLiteral("\nLibellés et intitulés plus longs que ce que les livres tiennent, coupés : %1.")
+                           .arg(bilan.textesCoupes);
+    ui::Dialogs::current().message(compteRendu);
     accept();
 }
 

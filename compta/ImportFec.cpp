@@ -233,6 +233,7 @@ ImportFec::Bilan ImportFec::importer(data::Connection& livres, const QString& ch
                                       "sum(dixmilliemes(credit)), count(*) from mouvement group by numcpte"));
         transaction.commit();
         bilan = ecrivain.bilan;
+        bilan.textesCoupes = lu.textesCoupes;
     }
     return bilan;
 }

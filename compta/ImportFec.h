@@ -21,6 +21,7 @@ public:
         qint64 lignes = 0;
         int comptesAjoutes = 0;
         int intitulesRepris = 0;  // accounts of the chart whose title the file changed
+        qint64 textesCoupes = 0;  // titles and labels cut to what the books hold
         bool annule = false;  // stopped by the user: nothing was written
     };
     // Throws data::Error, in French: books that hold an entry, a file that cannot be read,

@@ -87,6 +87,18 @@ protected:
 
 } // namespace
 
+// Labels longer than the books hold come in cut to what they hold, and the user is told
+// how many were cut.
+TEST_F(FenetreImportFec, LabelsTooLongForTheBooksAreCutAndTheUserIsTold)
+{
+    const QString long_ = fichier("long.txt", entete + vente(1, "100,00").replace("Vente 1", QByteArray(60, 'L')));
+    importer([&](TF_importFec& d) { choisir(d, long_); });
+    EXPECT_EQ(dialogs.shown,
+              QStringList({"message: FEC importé : 1 écriture, 2 lignes ; comptes ajoutés au plan : 1, intitulés repris "
+                           "du FEC : 0.\nLibellés et intitulés plus longs que ce que les livres tiennent, coupés : 1."}));
+    EXPECT_EQ(books.rows("select libelleecr from ecriture"), QStringList{QString(50, u'L')});
+}
+
 // A file that is missing or faulty is told and the dialog stays; a sound one is read and
 // the dialog closes once it has said what was written.
 TEST_F(FenetreImportFec, ImporterReadsTheFileChosenAndTellsWhatItWrote)

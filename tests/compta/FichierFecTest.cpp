@@ -193,10 +193,6 @@ TEST(FichierFec, EachFaultIsToldWithItsLineAndItsField)
         {"an account number too long", remplace(legal(), "\t411\t", "\t41100000001\t"),
          {"Ligne 4, CompteNum : « 41100000001 » compte 11 caractères, les livres n'en tiennent que 10."}},
         {"an empty account number", remplace(legal(), "\t411\t", "\t\t"), {"Ligne 4, CompteNum : le champ est vide."}},
-        {"a label too long", remplace(legal(), "Vente Zoé", QByteArray(51, 'x')),
-         {"Ligne 4, EcritureLib : « " + QString(51, u'x').left(60) + " » compte 51 caractères, les livres n'en tiennent que 50."}},
-        {"a title too long", remplace(legal(), "\t706\tVentes\t", "\t706\t" + QByteArray(52, 'y') + "\t"),
-         {"Ligne 5, CompteLib : « " + QString(52, u'y') + " » compte 52 caractères, les livres n'en tiennent que 50."}},
         {"an empty entry number", remplace(legal(), "VT\tVentes\t2\t", "VT\tVentes\t\t"),
          {"Ligne 4, EcritureNum : le champ est vide."}},
         {"a field missing", remplace(legal(), "\tC0001\t", "\tC0001"),
@@ -216,6 +212,23 @@ TEST(FichierFec, EachFaultIsToldWithItsLineAndItsField)
         // The entries before the first fault may have been handed on, none after it.
         EXPECT_LE(lu.ecritures.size(), 3);
     }
+}
+
+// A title or a label longer than the books hold is cut to what they hold, counted in
+// characters as the books count them, and the cuts are counted; the file is not refused.
+TEST(FichierFec, ATitleOrALabelTooLongIsCutToWhatTheBooksHoldAndCounted)
+{
+    const QString emoji = QStringLiteral("\U0001F642");
+    const QByteArray octets = remplace(remplace(remplace(legal(), "Vente Zoé", QByteArray(51, 'x')), "\t706\tVentes\t",
+                                                "\t706\t" + QByteArray(52, 'y') + "\t"),
+                                       "Capital œuvre", QByteArray(49, 'c') + emoji.repeated(2).toUtf8());
+    const Lu lu = lire(octets);
+    EXPECT_EQ(lu.bilan.defauts, QStringList());
+    EXPECT_EQ(lu.bilan.textesCoupes, 3);  // the entry's label, two titles
+    EXPECT_EQ(lu.ecritures,
+              QStringList({"1|2024-01-02|Apport en capital €", "  512|Banque|10000000|0",
+                           "  101|" + QString(49, u'c') + emoji + "|0|10000000", "2|2024-03-10|" + QString(50, u'x'),
+                           "  411|Clients|12345700|0", "  706|" + QString(50, u'y') + "|0|12345700"}));
 }
 
 TEST(FichierFec, TheFirstTwentyFaultsAreListedThenHowManyOthers)
