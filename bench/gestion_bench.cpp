@@ -23,6 +23,7 @@
 #include "Cu_mouvement.h"
 #include "Fu_ecriture.h"
 #include "Fu_exportFec.h"
+#include "Fu_grandLivre.h"
 #include "Fu_menu.h"
 #include "MiseAJourLivres.h"
 #include "Money.h"
@@ -37,6 +38,7 @@
 #include "data/Table.h"
 #include "report/Layout.h"
 #include "report/Report.h"
+#include "ui/DbCtrlGrid.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -226,6 +228,35 @@ int browseChild(const QString& books, const QString& what)
     return 0;
 }
 
+// "Grand livre" asked for, then the account with the most movements typed in: the seconds
+// until the window's first rows of that account are read, as the window shows them.
+int ledgerChild(const QString& books)
+{
+    ui::ScriptedDialogs dialogs;
+    Settings settings(QStringLiteral("IBCompta"), books);
+    A_compta = ui::DataModule::create<TA_compta>(nullptr);
+    F_grandLivre = ui::Form::create<TF_grandLivre>(nullptr);
+    const QString largest = A_compta->db->execute(QStringLiteral(
+        "select first 1 numcpte from totalcompte group by numcpte order by sum(mouvements) desc"))[0].toString();
+    const int rows = F_grandLivre->DBCtrlGrid1->rowCount();
+    const auto start = Clock::now();
+    A_compta->grandLivre();
+    F_grandLivre->ed_compte->setText(largest);
+    F_grandLivre->ed_compteReturn();
+    data::Dataset& lignes = *F_grandLivre->mouvement->ensembleCourant();
+    int shown = 0;
+    for (lignes.first(); !lignes.eof() && shown < rows; lignes.next())
+        shown += lignes.fieldByName(QStringLiteral("NUMCPTE")).asString() == largest;
+    const double took = seconds(start);
+    F_grandLivre->free();
+    A_compta->free();
+    failOnDialogs(dialogs);
+    if (shown != rows)
+        throw std::runtime_error("the ledger did not show the account's movements");
+    std::printf("%.4f %lld\n", took, Measure::peakResidentKiB());
+    return 0;
+}
+
 // Drawing new entry numbers, as each new entry does.
 int numberingChild(const QString& books)
 {
@@ -395,6 +426,8 @@ int child(const QStringList& args)
         return browseChild(books, args.value(2));
     if (what == QStringLiteral("numbering"))
         return numberingChild(books);
+    if (what == QStringLiteral("ledger"))
+        return ledgerChild(books);
     if (what == QStringLiteral("yearend"))
         return yearEndChild(books);
     if (what == QStringLiteral("archive"))
@@ -672,42 +705,47 @@ void browsing(qint64 large)
     QFile::remove(bench::cacheFolder() + QStringLiteral("/copie.fdb"));
 }
 
+// The year-end on books of one size and state, against isql-fb running its statements.
+void yearEndOn(qint64 size, const Kind& kind)
+{
+    const QString script = bench::cacheFolder() + QStringLiteral("/fin-exercice.sql");
+    const QString big = booksOf(size, kind.totals);
+    std::vector<double> ours;
+    std::vector<double> archiving;
+    std::vector<double> firstWindow;
+    std::vector<double> usualWindow;
+    std::vector<double> engine;
+    for (int i = 0; i < runs; ++i) {
+        const QString books = copyOf(big);
+        archiving.push_back(Measure::inChild({QStringLiteral("archive"), books}, 1)[0].toDouble());
+        const QList<QByteArray> p = Measure::inChild({QStringLiteral("yearend"), books}, 2);
+        ours.push_back(p[0].toDouble());
+        firstWindow.push_back(p[1].toDouble());
+        usualWindow.push_back(Measure::inChild({QStringLiteral("window"), books}, 1)[0].toDouble());
+        const QString copy = copyOf(big);
+        Measure::inChild({QStringLiteral("yearend-script"), copy, script}, 1);
+        engine.push_back(isql(copy, script).seconds);
+    }
+    QFile::remove(bench::cacheFolder() + QStringLiteral("/copie.fdb"));
+    const double o = Measure::median(ours);
+    const double a = Measure::median(archiving);
+    const double e = Measure::median(engine);
+    const double w1 = Measure::median(firstWindow);
+    const double w2 = Measure::median(usualWindow);
+    std::printf("   %s: ours %.3f, of which the archive (FEC and backup) %.3f; isql-fb %.3f\n"
+                "   ratio without the archive %.2f, with it %.2f\n"
+                "   \"Ecritures\" first after the purge %.4f, first after a restart %.4f, ratio %.2f\n",
+                kind.label, o, a, e, (o - a) / e, o / e, w1, w2, w1 / w2);
+    verdictOn(kind, QStringLiteral("year-end work at most 1.5 x isql-fb running its inserts and deletes"),
+              o - a <= 1.5 * e);
+    verdictOn(kind, QStringLiteral("first window after the purge within 1.2 x its usual time"), w1 <= 1.2 * w2);
+}
+
 void yearEnd(qint64 large)
 {
     std::printf("\n6. Year-end: closing then reopening with its purge (s)\n");
-    const QString script = bench::cacheFolder() + QStringLiteral("/fin-exercice.sql");
-    for (const Kind& kind : kinds) {
-        const QString big = booksOf(large, kind.totals);
-        std::vector<double> ours;
-        std::vector<double> archiving;
-        std::vector<double> firstWindow;
-        std::vector<double> usualWindow;
-        std::vector<double> engine;
-        for (int i = 0; i < runs; ++i) {
-            const QString books = copyOf(big);
-            archiving.push_back(Measure::inChild({QStringLiteral("archive"), books}, 1)[0].toDouble());
-            const QList<QByteArray> p = Measure::inChild({QStringLiteral("yearend"), books}, 2);
-            ours.push_back(p[0].toDouble());
-            firstWindow.push_back(p[1].toDouble());
-            usualWindow.push_back(Measure::inChild({QStringLiteral("window"), books}, 1)[0].toDouble());
-            const QString copy = copyOf(big);
-            Measure::inChild({QStringLiteral("yearend-script"), copy, script}, 1);
-            engine.push_back(isql(copy, script).seconds);
-        }
-        QFile::remove(bench::cacheFolder() + QStringLiteral("/copie.fdb"));
-        const double o = Measure::median(ours);
-        const double a = Measure::median(archiving);
-        const double e = Measure::median(engine);
-        const double w1 = Measure::median(firstWindow);
-        const double w2 = Measure::median(usualWindow);
-        std::printf("   %s: ours %.3f, of which the archive (FEC and backup) %.3f; isql-fb %.3f\n"
-                    "   ratio without the archive %.2f, with it %.2f\n"
-                    "   \"Ecritures\" first after the purge %.4f, first after a restart %.4f, ratio %.2f\n",
-                    kind.label, o, a, e, (o - a) / e, o / e, w1, w2, w1 / w2);
-        verdictOn(kind, QStringLiteral("year-end work at most 1.5 x isql-fb running its inserts and deletes"),
-                  o - a <= 1.5 * e);
-        verdictOn(kind, QStringLiteral("first window after the purge within 1.2 x its usual time"), w1 <= 1.2 * w2);
-    }
+    for (const Kind& kind : kinds)
+        yearEndOn(large, kind);
 }
 
 void numbering()
@@ -724,8 +762,9 @@ void numbering()
 }
 
 // The work whose cost must not grow with the books, at ten million movements against one
-// million, on folded books: start-up, the trial balance, a new entry's number and the
-// posting of a movement, each with the peak memory of its process.
+// million, on folded books: start-up, the trial balance, the ledger's first rows on its
+// largest account, a new entry's number and the posting of a movement, each with the peak
+// memory of its process; then the year-end at ten million against isql-fb.
 void tenMillion(qint64 large)
 {
     const qint64 huge = 10 * large;
@@ -742,6 +781,7 @@ void tenMillion(qint64 large)
              wrong += p[2].toInt();
              return Figure{p[0].toDouble(), p[1].toLongLong()};
          }},
+        {"ledger's first rows, largest account", [](const QString& books) { return childFigure({QStringLiteral("ledger"), copyOf(books)}, 2); }},
         {"a new entry's number (ms)", [](const QString& books) { return childFigure({QStringLiteral("numbering"), books}, 1); }},
         {"posting a movement", [](const QString& books) {
              const QList<QByteArray> p =
@@ -765,6 +805,8 @@ void tenMillion(qint64 large)
     }
     QFile::remove(bench::cacheFolder() + QStringLiteral("/copie.fdb"));
     verdict("trial balance exact to the ten-thousandth", wrong == 0);
+    std::printf("   year-end at %lld movements:\n", huge);
+    yearEndOn(huge, kinds[0]);
 }
 
 int all(const QStringList& args)
