@@ -213,7 +213,9 @@ void TC_mouvement::synchroEcriture(data::DataSource* ecriture)
 
 void TC_mouvement::synchroCompte(data::DataSource* compteMaitre)
 {
-    activerSynchro(compteMaitre, QStringLiteral("numCpte"), QStringLiteral("numCpte"));
+    // The movement's own column: the account number the join merges is worked out from both
+    // tables, and the engine would then read every movement to find one account's.
+    activerSynchro(compteMaitre, QStringLiteral("numCpte"), QStringLiteral("mouvement.numCpte"));
 }
 
 void TC_mouvement::utiliserAvecEcrCpte()
