@@ -369,7 +369,15 @@ const Row* Dataset::currentRow() const
 Dataset::Place Dataset::place() const
 {
     const Row* row = currentRow();
-    return {window_->positionOf(window_->current()), row ? identity(*row) : QString()};
+    return {window_->positionOf(window_->current()), row ? std::optional<Row>(*row) : std::nullopt};
+}
+
+bool Dataset::samePlace(const Place& a, const Place& b) const
+{
+    if (a.position != b.position)
+        return false;
+    const auto id = [this](const Place& p) { return p.row ? identity(*p.row) : QString(); };
+    return id(a) == id(b);
 }
 
 void Dataset::moveTo(int index)
@@ -393,7 +401,7 @@ void Dataset::first()
     bof_ = true;
     eof_ = !currentRow();
     notify(DataEvent::Scrolled);
-    if (afterScroll && before != place())
+    if (afterScroll && !samePlace(before, place()))
         afterScroll(*this);
 }
 
@@ -407,7 +415,7 @@ void Dataset::last()
     eof_ = true;
     bof_ = !currentRow();
     notify(DataEvent::Scrolled);
-    if (afterScroll && before != place())
+    if (afterScroll && !samePlace(before, place()))
         afterScroll(*this);
 }
 
@@ -430,7 +438,7 @@ void Dataset::moveBy(int distance)
         bof_ = window_->positionOf(index) <= 0;
     }
     moveTo(index);
-    if (before != place()) {
+    if (!samePlace(before, place())) {
         notify(DataEvent::Scrolled);
         if (afterScroll)
             afterScroll(*this);
@@ -468,7 +476,7 @@ void Dataset::setRecNo(int recNo)
         index = window_->holdLast();
     bof_ = target <= 0;
     moveTo(index);
-    if (before != place()) {
+    if (!samePlace(before, place())) {
         notify(DataEvent::Scrolled);
         if (afterScroll)
             afterScroll(*this);

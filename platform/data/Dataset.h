@@ -10,6 +10,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -174,9 +175,13 @@ private:
     friend class Field;
 
     struct Reader;
-    // The current record's number and identity: a move that changes either reached another
-    // record, though the rows were read anew on the way.
-    using Place = std::pair<int, QString>;
+    // The current record's number and row: a move that changes the number, or the row's
+    // identity, reached another record, though the rows were read anew on the way. The
+    // identity is worked out only when the number stays: most moves change it.
+    struct Place {
+        int position;
+        std::optional<Row> row;
+    };
 
     void openCursor(bool now);
     bool startCursor();
@@ -190,6 +195,7 @@ private:
     void setState(State state);
     void moveTo(int index);
     Place place() const;
+    bool samePlace(const Place& a, const Place& b) const;
     void startNewRow(int at, bool inOrder);
     int orderedPlace(const Row& row);
     void dropDefaultFields();
