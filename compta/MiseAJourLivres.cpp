@@ -5,10 +5,10 @@
 
 #include "data/Connection.h"
 #include "data/Error.h"
+#include "data/SchemaChange.h"
 #include "data/Transaction.h"
 
 #include <QRegularExpression>
-#include <QThread>
 
 #include <optional>
 
@@ -62,12 +62,6 @@ bool objetExiste(data::Connection& livres, const Creation& objet)
                   objet.nom);
 }
 
-// One statement of the schema, which may hold PSQL, in a transaction of its own.
-void executer(data::Connection& livres, const QString& instruction)
-{
-    livres.runScript(QStringLiteral("set term ^ ;\n%1^\nset term ; ^").arg(instruction));
-}
-
 // Makes a table or an index the books lack, and the code again as the schema has it.
 // Another desk starting at the same moment may make the same object: its work counts.
 void faire(data::Connection& livres, const QString& instruction)
@@ -77,18 +71,7 @@ void faire(data::Connection& livres, const QString& instruction)
         return;
     const QString creation = QStringLiteral("create");
     const QString texte = objet ? instruction : QStringLiteral("create or alter") + instruction.mid(creation.size());
-    for (int essai = 1;; ++essai) {
-        try {
-            executer(livres, texte);
-            return;
-        } catch (const data::Error&) {
-            if (objet && objetExiste(livres, *objet))
-                return;
-            if (essai == 10)
-                throw;
-            QThread::msleep(300);
-        }
-    }
+    data::makeSchemaObject(livres, texte, [&] { return objet && objetExiste(livres, *objet); });
 }
 
 int versionDes(data::Connection& livres)

@@ -1,14 +1,12 @@
 #include "MiseAJourPersonnel.h"
 
 #include "data/Connection.h"
-#include "data/Error.h"
+#include "data/SchemaChange.h"
 #include "data/SqlText.h"
 
 #include <QRegularExpression>
-#include <QThread>
 
 #include <algorithm>
-#include <functional>
 
 namespace {
 
@@ -48,26 +46,6 @@ bool compte(data::Connection& personnel, const QString& comptage, const std::vec
     return personnel.execute(comptage, valeurs)[0].toInt() > 0;
 }
 
-// A desk starting at the same moment may be making the same object: once the books have
-// it, that work counts.
-void faire(data::Connection& personnel, const QString& instruction, const std::function<bool()>& fait)
-{
-    // As a script, where ":name" in code is its own variable, not a parameter.
-    const QString script = QStringLiteral("set term ^ ;\n%1^\nset term ; ^").arg(instruction);
-    for (int essai = 1;; ++essai) {
-        try {
-            personnel.runScript(script);
-            return;
-        } catch (const data::Error&) {
-            if (fait())
-                return;
-            if (essai == 10)
-                throw;
-            QThread::msleep(300);
-        }
-    }
-}
-
 bool domaineDe(data::Connection& personnel, const Colonne& c)
 {
     return compte(personnel,
@@ -97,7 +75,7 @@ void MiseAJourPersonnel::appliquer(data::Connection& personnel, const QString& s
             continue;
         // Code already in the books is replaced by the schema's.
         const bool code = mot == QLatin1String("procedure") || mot == QLatin1String("trigger");
-        faire(personnel, code ? QStringLiteral("create or alter") + instruction.mid(6) : instruction, fait);
+        data::makeSchemaObject(personnel, code ? QStringLiteral("create or alter") + instruction.mid(6) : instruction, fait);
     }
     // A column another program made wider keeps its texts, in the order of their bytes.
     const QString assezCourte = QStringLiteral(
@@ -106,7 +84,7 @@ void MiseAJourPersonnel::appliquer(data::Connection& personnel, const QString& s
     for (const Colonne& c : colonnes)
         if (!domaineDe(personnel, c)
             && compte(personnel, assezCourte, {QString::fromLatin1(c.table), QString::fromLatin1(c.colonne), c.longueur}))
-            faire(personnel,
+            data::makeSchemaObject(personnel,
                   QStringLiteral("alter table %1 alter %2 type %3")
                       .arg(QString::fromLatin1(c.table), QString::fromLatin1(c.colonne), QString::fromLatin1(c.domaine)),
                   [&] { return domaineDe(personnel, c); });
