@@ -14,6 +14,8 @@
 #include "data/StoredProc.h"
 #include "ui/Dialogs.h"
 
+#include <QSysInfo>
+
 TA_compta* A_compta = nullptr;
 
 namespace {
@@ -55,6 +57,10 @@ TA_compta::TA_compta(QObject* owner)
 void TA_compta::DataModuleCreate(QObject*)
 {
     db->open();
+    // The record of changes names the desk: a server knows it from the network, the
+    // embedded engine only from the program.
+    db->execute(QStringLiteral("select rdb$set_context('USER_SESSION', 'POSTE', ?) from rdb$database"),
+                {QSysInfo::machineHostName()});
     MiseAJourLivres::appliquer(*db);
     // What was posted since the last start, folded into one row of totals per account
     // while the menu is already shown.

@@ -144,7 +144,8 @@ bool repondu(TF_exportFec& demande, const QString& annulation)
 const data::Engine::TransactionOptions finExercice{
     data::Engine::TransactionMode::Write, data::Engine::Isolation::Snapshot,
     {QStringLiteral("COMPTE"), QStringLiteral("ECRITURE"), QStringLiteral("MOUVEMENT"), QStringLiteral("TOTALCOMPTE"),
-     QStringLiteral("REGROUPEMENT")}};
+     QStringLiteral("REGROUPEMENT"), QStringLiteral("VALIDATION"), QStringLiteral("VALIDATIONLIVRES"),
+     QStringLiteral("PURGEEXERCICE")}};
 
 // The year-end work itself, with controllers of its own on the balances of that view.
 void travailler(TA_compta& module, const std::function<void(TC_ecriture&, TC_compte&, TC_mouvement&)>& travail)
@@ -183,6 +184,9 @@ ArchiveExercice::Archive rouvrir(TA_compta& module, const QString& siren, const 
     if (archive.dossier.isEmpty())
         return archive;
     try {
+        // The year is noted as archived: only then do its validated entries give way to the purge.
+        db.execute(QStringLiteral("insert into purgeexercice values (?, current_timestamp, current_user, ?)"),
+                   {cloture, archive.dossier});
         travailler(module, [&](TC_ecriture& ecriture, TC_compte& compte, TC_mouvement& mouvement) {
             // The new year begins the day after the closing.
             const int numEcr = ecriture.ajouterEcriture(ExerciceComptable::libelleReouverture, cloture.addDays(1));

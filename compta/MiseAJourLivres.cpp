@@ -12,7 +12,7 @@
 
 #include <optional>
 
-const int MiseAJourLivres::version = 2;
+const int MiseAJourLivres::version = 3;
 
 namespace {
 
@@ -22,7 +22,13 @@ const QString ajouts = QStringLiteral(
     "index\\s+ix_ecriture_numecr_desc|global\\s+temporary\\s+table\\s+totalpurge|table\\s+totalcompte|"
     "index\\s+ix_totalcompte_numcpte|table\\s+regroupement|table\\s+versionlivres|exception\\s+e_tassement_instantane|"
     "function\\s+dixmilliemes|"
-    "trigger\\s+mouvement_totaux|procedure\\s+(tasser_totaux|resultat|sommedebitecr|sommecreditecr)");
+    "trigger\\s+mouvement_totaux|procedure\\s+(tasser_totaux|resultat|sommedebitecr|sommecreditecr)|"
+    "table\\s+(validation|validationlivres|purgeexercice|journalmodif)|index\\s+ix_journalmodif_moment|"
+    "exception\\s+e_(ecriture_validee|mouvement_valide|periode_validee|validation_definitive|validation_impossible|"
+    "journal_inalterable)|sequence\\s+gen_journalmodif|function\\s+(date_fr|montant_fr|purge_en_cours)|"
+    "trigger\\s+(ecriture_validee|mouvement_valide|validation_definitive|validationlivres_definitive|compte_journal|"
+    "ecriture_journal|mouvement_journal|validationlivres_journal|purgeexercice_journal|journalmodif_inalterable)|"
+    "procedure\\s+(valider_ecritures|noter_modification)|role\\s+saisie");
 
 bool existe(data::Connection& livres, const QString& comptage, const QString& nom)
 {
@@ -34,8 +40,8 @@ bool tableExiste(data::Connection& livres, const QString& nom)
     return existe(livres, QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = ?"), nom);
 }
 
-// The table or index a statement creates, or nothing for code (trigger, procedure,
-// function), which is made again each time.
+// The table, index, sequence or role a statement creates, or nothing for code (trigger,
+// procedure, function, exception), which is made again each time.
 struct Creation {
     QString systeme;  // the system table that lists it
     QString colonne;
@@ -45,14 +51,19 @@ struct Creation {
 std::optional<Creation> objetCree(const QString& instruction)
 {
     static const QRegularExpression forme(
-        QStringLiteral("^create\\s+(descending\\s+)?(global\\s+temporary\\s+)?(table|index)\\s+(\\w+)"),
+        QStringLiteral("^create\\s+(descending\\s+)?(global\\s+temporary\\s+)?(table|index|sequence|role)\\s+(\\w+)"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = forme.match(instruction);
     if (!m.hasMatch())
         return std::nullopt;
     const QString nom = m.captured(4).toUpper();
-    if (m.captured(3).compare(QStringLiteral("table"), Qt::CaseInsensitive) == 0)
+    const QString genre = m.captured(3).toLower();
+    if (genre == QLatin1String("table"))
         return Creation{QStringLiteral("rdb$relations"), QStringLiteral("rdb$relation_name"), nom};
+    if (genre == QLatin1String("sequence"))
+        return Creation{QStringLiteral("rdb$generators"), QStringLiteral("rdb$generator_name"), nom};
+    if (genre == QLatin1String("role"))
+        return Creation{QStringLiteral("rdb$roles"), QStringLiteral("rdb$role_name"), nom};
     return Creation{QStringLiteral("rdb$indices"), QStringLiteral("rdb$index_name"), nom};
 }
 
@@ -121,6 +132,9 @@ void MiseAJourLivres::appliquer(data::Connection& livres)
         return;
     for (const QString& instruction : Scripts::creations(ajouts))
         faire(livres, instruction);
+    // A right granted again is no error: each desk may grant them all.
+    for (const QString& droit : Scripts::droits())
+        data::makeSchemaObject(livres, droit, [] { return false; });
     // Desks starting together wait their turn for the totals: each reservation waits for
     // the desk before it, which soon finishes, and then finds the books up to date.
     for (int essai = 1;; ++essai) {

@@ -36,3 +36,13 @@ QStringList Scripts::creations(const QString& pattern)
             trouvees << instruction;
     return trouvees;
 }
+
+QStringList Scripts::droits()
+{
+    const QRegularExpression droit(QStringLiteral("^grant\\s"), QRegularExpression::CaseInsensitiveOption);
+    QStringList trouves;
+    for (const QString& instruction : data::SqlText::statements(schema()))
+        if (droit.match(instruction).hasMatch())
+            trouves << instruction;
+    return trouves;
+}

@@ -16,4 +16,6 @@ public:
     // pattern ("table\\s+regroupement"), as isql would run them: for older books, which get
     // what the schema has gained since they were made.
     static QStringList creations(const QString& pattern);
+    // The rights the schema grants, to the clerk's role and to the books' own code.
+    static QStringList droits();
 };

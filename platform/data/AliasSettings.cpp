@@ -176,6 +176,7 @@ std::optional<AliasSettings::Entry> AliasSettings::find(const QString& alias)
     if (ok && replySeconds > 0)
         e.replySeconds = replySeconds;
     e.wireCrypt = file.value(alias, QStringLiteral("wireCrypt")).value_or(QString());
+    e.role = file.value(alias, QStringLiteral("role")).value_or(QString());
     if (qEnvironmentVariableIsSet("ISC_USER"))
         e.user = qEnvironmentVariable("ISC_USER");
     if (qEnvironmentVariableIsSet("ISC_PASSWORD"))
@@ -214,6 +215,7 @@ void AliasSettings::write(const QString& alias, const Entry& entry)
     file.setValue(alias, QStringLiteral("replyTimeout"), QString::number(entry.replySeconds));
     file.setValue(alias, QStringLiteral("wireCrypt"),
                   entry.wireCrypt.isEmpty() ? std::nullopt : std::optional<QString>(entry.wireCrypt));
+    file.setValue(alias, QStringLiteral("role"), entry.role.isEmpty() ? std::nullopt : std::optional<QString>(entry.role));
     // Written to a private file, then put in place: a password is never readable by others.
     file.save();
 }

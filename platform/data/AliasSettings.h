@@ -18,6 +18,7 @@ public:
         bool createIfMissing = false;  // the program's own embedded books, made on first open
         int replySeconds = 60;         // "replyTimeout": how long a server may take to answer a call
         QString wireCrypt{};           // "wireCrypt": Required, Enabled or Disabled; empty for the client's own
+        QString role{};                // "role": the SQL role to work under, such as a clerk's
     };
 
     static QString filePath();

@@ -131,7 +131,8 @@ void Connection::openAlias()
         entry = AliasSettings::addEmbeddedDefault(aliasName_);
     if (!entry)
         throw Error(msg::aliasNotConfigured.arg(aliasName_, AliasSettings::filePath()));
-    const Engine::ConnectParams params{entry->database, entry->user, entry->password, entry->replySeconds, entry->wireCrypt};
+    const Engine::ConnectParams params{entry->database, entry->user,      entry->password,
+                                       entry->replySeconds, entry->wireCrypt, entry->role};
     attach(params, aliasName_, entry->createIfMissing && !defaultSchema_.isEmpty());
 }
 

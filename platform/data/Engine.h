@@ -60,6 +60,8 @@ public:
         // The client's wire encryption to a server: "Required", "Enabled" or "Disabled";
         // empty keeps the client library's configuration.
         QString wireCrypt{};
+        // The SQL role the user works under, whose rights the books give it; empty for none.
+        QString role{};
 
         // "host" or "host/port" for a database on a server; empty for a file of the embedded engine.
         QString server() const;

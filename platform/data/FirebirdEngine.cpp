@@ -31,6 +31,8 @@ private:
                 dpb->insertString(&st, isc_dpb_user_name, params.user.toUtf8().constData());
             if (!params.password.isEmpty())
                 dpb->insertString(&st, isc_dpb_password, params.password.toUtf8().constData());
+            if (!params.role.isEmpty())
+                dpb->insertString(&st, isc_dpb_sql_role_name, params.role.toUtf8().constData());
             dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
             const bool remote = !params.server().isEmpty();
             if (remote)

@@ -3,6 +3,9 @@
 #include "data/FirebirdClient_p.h"
 #include "data/Messages.h"
 
+#include <QHash>
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <vector>
 
@@ -54,6 +57,26 @@ bool has(const StatusReading& r, long code)
     return std::find(r.codes.begin(), r.codes.end(), code) != r.codes.end();
 }
 
+// The right the user's role lacks, in French, from the engine's "no permission for INSERT
+// access to TABLE VALIDATION".
+QString notPermitted(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral("no permission for (\\w+) access to (\\w+) (\\S+)"));
+    const QRegularExpressionMatch m = form.match(text);
+    static const QHash<QString, QString> actions{
+        {QStringLiteral("SELECT"), QStringLiteral("de lire")},          {QStringLiteral("INSERT"), QStringLiteral("d'ajouter à")},
+        {QStringLiteral("UPDATE"), QStringLiteral("de modifier")},      {QStringLiteral("DELETE"), QStringLiteral("de supprimer dans")},
+        {QStringLiteral("EXECUTE"), QStringLiteral("d'exécuter")},      {QStringLiteral("USAGE"), QStringLiteral("d'utiliser")}};
+    static const QHash<QString, QString> kinds{
+        {QStringLiteral("TABLE"), QStringLiteral("la table")},         {QStringLiteral("PROCEDURE"), QStringLiteral("la procédure")},
+        {QStringLiteral("FUNCTION"), QStringLiteral("la fonction")},   {QStringLiteral("GENERATOR"), QStringLiteral("la séquence")},
+        {QStringLiteral("SEQUENCE"), QStringLiteral("la séquence")},   {QStringLiteral("EXCEPTION"), QStringLiteral("l'exception")}};
+    if (!m.hasMatch() || !actions.contains(m.captured(1)) || !kinds.contains(m.captured(2)))
+        return msg::notPermitted.arg(msg::notPermittedAction);
+    return msg::notPermitted.arg(actions.value(m.captured(1)) + QLatin1Char(' ') + kinds.value(m.captured(2)) + QLatin1Char(' ')
+                                 + m.captured(3));
+}
+
 } // namespace
 
 Error errorOf(const ISC_STATUS* vector, const QString& engineText)
@@ -80,6 +103,8 @@ Error errorOf(const ISC_STATUS* vector, const QString& engineText)
         message = msg::valueTooLarge;
     else if (r.code == isc_not_valid || has(r, isc_not_valid_for) || has(r, isc_not_valid_for_var))
         message = msg::valueRefused.arg(r.text);
+    else if (r.code == isc_no_priv)
+        message = notPermitted(r.text);
     else if (r.code == isc_dsql_error)
         message = msg::statementRefused.arg(r.text);
     // The file cannot grow: the disk is full, or the user's quota or file size reached. A

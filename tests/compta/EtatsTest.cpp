@@ -713,7 +713,8 @@ TEST_F(Etats, TheTrialBalanceExportedToPdfReadsBackLineByLine)
 TEST_F(Etats, ADatabaseErrorEndsTheActionBeforeAnyPreview)
 {
     livresDeLExercice();
-    // The entries lose a column that the journal reads.
+    // The entries lose a column that the journal reads (and the record of changes with it).
+    books.exec("drop trigger ecriture_journal");
     books.exec("alter table ecriture alter column libelleecr to libelle");
     bool preview = false;
     QObject attente;

@@ -487,7 +487,8 @@ TEST_F(ExempleFinExercice, ReouvertureAfterTheClosingCarriesTheBalancesAndPurges
     EXPECT_EQ(books.rows("select numecr, dateecr from ecriture"), QStringList{"7|2025-01-01"});
     // The archive first, then the writes; the closing entries' marks go with them.
     EXPECT_TRUE(books.rows("select numecr from regroupement").isEmpty());
-    EXPECT_EQ(engine->steps(), QStringList({"backup", "insert ECRITURE (7, 2025-01-01, Réouverture des comptes)",
+    EXPECT_EQ(engine->steps(), QStringList({"backup", "insert PURGEEXERCICE (2024-12-31, " + archives()[0] + ")",
+                                            "insert ECRITURE (7, 2025-01-01, Réouverture des comptes)",
                                             "insert MOUVEMENT (7, 101, 0, 1000)", "insert MOUVEMENT (7, 12, 0, 670)",
                                             "insert MOUVEMENT (7, 512, 1670, 0)", "delete MOUVEMENT (7)",
                                             "insert TOTALCOMPTE ()", "delete TOTALPURGE ()", "delete ECRITURE (7)",
@@ -1108,9 +1109,9 @@ TEST_F(FinExercice, AKilledProgramLeavesTheBooksAsBeforeOrAsAfter)
         {bilan, {2, 3}, 5, journalExemple},
         // Each entry with its accounts' movements and that of account 12, then their marks.
         {regroupement, {1, 4, 7, 8}, 10, journalExemple + regroupementExemple},
-        // The archive's backup, the entry, its five movements, the movements' purge with its
-        // totals, the entries' purge.
-        {reouverture, {1, 4, 8, 9, 11}, 12,
+        // The archive's backup, the year noted as archived, the entry, its five movements,
+        // the movements' purge with its totals, the entries' purge.
+        {reouverture, {1, 2, 5, 9, 10, 12}, 13,
          {"Réouverture des comptes|101|0|1000", "Réouverture des comptes|512|1670|0", "Réouverture des comptes|606|250|0",
           "Réouverture des comptes|609|0|20", "Réouverture des comptes|706|0|900"}},
     };

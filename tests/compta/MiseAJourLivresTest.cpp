@@ -223,3 +223,39 @@ TEST(MiseAJourPremiereForme, BooksOfTheFirstLayoutKeepTheirRowsOfTotalsAndGetThe
     TotauxComptes::tasser(db.connection());
     EXPECT_EQ(db.rows("select numcpte, debit, credit, mouvements from totalcompte"), QStringList({"512|307812|0|3"}));
 }
+
+// Books of the second layout get the validation and the record of changes, the clerk's
+// role with its rights included, and keep their entries and totals.
+TEST(MiseAJourDeuxiemeForme, BooksOfTheSecondLayoutGetTheValidationTheRecordOfChangesAndTheClerksRole)
+{
+    TestDatabase db;
+    db.exec("insert into compte values ('512', 'Banque', 1)");
+    db.exec("insert into compte values ('606', 'Achats', 3)");
+    db.exec("insert into ecriture values (1, '2024-03-01', 'Achat')");
+    db.exec("insert into mouvement values (1, '606', 40.25, 0)");
+    db.exec("insert into mouvement values (1, '512', 0, 40.25)");
+    avantValidation(db.connection());
+    db.exec("insert into ecriture values (2, '2024-03-02', 'Avant la mise à jour')");
+
+    MiseAJourLivres::appliquer(db.connection());
+    EXPECT_EQ(db.rows("select version from versionlivres"), QStringList({QString::number(MiseAJourLivres::version)}));
+    EXPECT_EQ(db.rows("select numcpte, sum(debit), sum(credit) from totalcompte group by numcpte order by numcpte"),
+              QStringList({"512|0|402500", "606|402500|0"}));
+    db.exec("execute procedure valider_ecritures('2024-03-31')");
+    EXPECT_THROW(db.exec("delete from mouvement where numecr = 1"), data::Error);
+    EXPECT_THROW(db.exec("insert into ecriture values (3, '2024-03-15', 'Trop tard')"), data::Error);
+    EXPECT_EQ(db.rows("select objet, apres from journalmodif"), QStringList({"VALIDATION|écritures jusqu'au 31/03/2024"}));
+
+    db.exec("grant saisie to commis");
+    data::Connection commis;
+    commis.setDatabaseName(QStringLiteral("commis"));
+    commis.setParams({db.path(), QStringLiteral("COMMIS"), QString(), 60, QString(), QStringLiteral("SAISIE")});
+    commis.open();
+    commis.execute(QStringLiteral("insert into ecriture values (3, '2024-04-01', 'Avril')"));
+    commis.execute(QStringLiteral("insert into mouvement values (3, '606', 1, 0)"));
+    commis.close();
+    EXPECT_EQ(db.rows("select utilisateur, objet from journalmodif where objet <> 'VALIDATION' order by numero"),
+              QStringList({"COMMIS|ECRITURE", "COMMIS|MOUVEMENT"}));
+    // A second start finds nothing to do, and grants nothing twice over.
+    MiseAJourLivres::appliquer(db.connection());
+}

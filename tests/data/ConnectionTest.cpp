@@ -233,7 +233,8 @@ TEST(ConnectionAlias, DefaultBooksAreMadeFromTheSchemaOnFirstOpenAndReopenedAfte
         EXPECT_TRUE(entry->createIfMissing);
         EXPECT_EQ(modeOf(AliasSettings::filePath()), 0600);
         EXPECT_EQ(modeOf(books), 0600);
-        EXPECT_EQ(rowsOf(first, userTables), QStringList({"COMPTE", "ECRITURE", "MOUVEMENT", "REGROUPEMENT", "TOTALCOMPTE", "TOTALPURGE", "VERSIONLIVRES"}));
+        EXPECT_EQ(rowsOf(first, userTables), QStringList({"COMPTE", "ECRITURE", "JOURNALMODIF", "MOUVEMENT", "PURGEEXERCICE", "REGROUPEMENT", "TOTALCOMPTE",
+                                                 "TOTALPURGE", "VALIDATION", "VALIDATIONLIVRES", "VERSIONLIVRES"}));
         first.execute(QStringLiteral("insert into compte values ('512', 'Banque', 1)"));
     }
     Connection second;
@@ -256,7 +257,8 @@ TEST(ConnectionAlias, BooksWhoseSchemaFailsAreNotLeftHalfMade)
 
     c.setDefaultSchema(TestDatabase::sourceText(QStringLiteral("compta/schema.sql")));
     c.open();
-    EXPECT_EQ(rowsOf(c, userTables), QStringList({"COMPTE", "ECRITURE", "MOUVEMENT", "REGROUPEMENT", "TOTALCOMPTE", "TOTALPURGE", "VERSIONLIVRES"}));
+    EXPECT_EQ(rowsOf(c, userTables), QStringList({"COMPTE", "ECRITURE", "JOURNALMODIF", "MOUVEMENT", "PURGEEXERCICE", "REGROUPEMENT", "TOTALCOMPTE",
+                                                 "TOTALPURGE", "VALIDATION", "VALIDATIONLIVRES", "VERSIONLIVRES"}));
 }
 
 TEST(ConnectionAlias, OpeningFailuresNameTheAliasInFrenchWithoutThePassword)
