@@ -2,6 +2,8 @@
 
 #include "ui/DataModule.h"
 
+#include <QDate>
+
 #include <memory>
 
 namespace data {
@@ -41,6 +43,11 @@ public:
     void balanceApres();
     void reouverture();
     void exporterFec();
+    // Asks a period, then previews the record of changes made in it.
+    void journalModifications();
+    // Previews the record of changes made from the first day to the last, both included;
+    // says so when there is none.
+    void journalModifications(const QDate& du, const QDate& au);
 
     // The fold of the totals begun at start-up, going on in the background; null once the
     // connection has closed.

@@ -8,9 +8,14 @@
 #include "Ru_balance.h"
 #include "Ru_bilan.h"
 #include "Ru_compteResultat.h"
+#include "Fu_menu.h"
+#include "Fu_periode.h"
 #include "Ru_journal.h"
+#include "Ru_journalModifications.h"
 #include "data/Dataset.h"
+#include "data/FrenchFormat.h"
 #include "report/Report.h"
+#include "ui/Dialogs.h"
 
 namespace {
 
@@ -63,4 +68,21 @@ void TA_compta::balanceApres()
     compte->utiliserSoldes();
     compte->filtrer(typesBilan);
     R_balance->rp->preview();
+}
+
+void TA_compta::journalModifications()
+{
+    TF_periode demande(QStringLiteral("Journal des modifications"), F_menu);
+    if (demande.exec() == QDialog::Accepted)
+        journalModifications(demande.du(), demande.au());
+}
+
+void TA_compta::journalModifications(const QDate& du, const QDate& au)
+{
+    if (!R_journalModifications->lire(du, au)) {
+        ui::Dialogs::current().message(QStringLiteral("Aucune modification enregistrée du %1 au %2.")
+                                           .arg(data::FrenchFormat::formatDate(du), data::FrenchFormat::formatDate(au)));
+        return;
+    }
+    R_journalModifications->rp->preview();
 }

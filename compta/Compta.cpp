@@ -9,6 +9,7 @@
 #include "Ru_bilan.h"
 #include "Ru_compteResultat.h"
 #include "Ru_journal.h"
+#include "Ru_journalModifications.h"
 #include "ui/Application.h"
 
 namespace compta {
@@ -25,6 +26,7 @@ int run()
     application.create(R_balance);
     application.create(R_compteResultat);
     application.create(R_bilan);
+    application.create(R_journalModifications);
     return application.run();
 }
 

@@ -52,6 +52,10 @@ TF_menu::TF_menu(QObject* owner) : ui::Form(owner)
     mn_exporterFec = fichier->addAction(QStringLiteral("&Exporter le FEC…"));
     mn_exporterFec->setObjectName(QStringLiteral("mn_exporterFec"));
     connectAction(mn_exporterFec, &QAction::triggered, [this] { mn_exporterFecClick(); });
+    fichier->addSeparator();
+    mn_journalModifications = fichier->addAction(QStringLiteral("Journal des &modifications…"));
+    mn_journalModifications->setObjectName(QStringLiteral("mn_journalModifications"));
+    connectAction(mn_journalModifications, &QAction::triggered, [this] { mn_journalModificationsClick(); });
 
     // "Quitter" first, so that it has the focus when the menu is first shown, then each
     // panel in its own order.
@@ -93,3 +97,4 @@ void TF_menu::mn_importerFecClick()
 }
 
 void TF_menu::mn_exporterFecClick() { A_compta->exporterFec(); }
+void TF_menu::mn_journalModificationsClick() { A_compta->journalModifications(); }

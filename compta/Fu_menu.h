@@ -36,6 +36,7 @@ public:
     QPushButton* bc_quitter;
     QAction* mn_importerFec;
     QAction* mn_exporterFec;
+    QAction* mn_journalModifications;
 
     void bc_planComptesClick();
     void bc_ecrituresClick();
@@ -53,6 +54,7 @@ public:
     void bc_quitterClick();
     void mn_importerFecClick();
     void mn_exporterFecClick();
+    void mn_journalModificationsClick();
 
 private:
     QPushButton* bouton(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,

@@ -500,7 +500,7 @@ grant execute on procedure noter_modification to trigger compte_journal, trigger
   trigger mouvement_journal, trigger validationlivres_journal, trigger purgeexercice_journal;
 grant execute on function dixmilliemes to role saisie, trigger mouvement_totaux, trigger validation_definitive,
   procedure sommedebitecr, procedure sommecreditecr, procedure valider_ecritures, function montant_fr;
-grant execute on function date_fr to trigger ecriture_validee, trigger mouvement_valide, trigger ecriture_journal,
+grant execute on function date_fr to role saisie, trigger ecriture_validee, trigger mouvement_valide, trigger ecriture_journal,
   trigger validationlivres_journal, trigger purgeexercice_journal;
 grant execute on function montant_fr to trigger mouvement_journal;
 grant execute on function purge_en_cours to trigger ecriture_validee, trigger mouvement_valide,
