@@ -23,11 +23,14 @@
 #include "ui/ScriptedDialogs.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -67,9 +70,11 @@ protected:
         data::AliasSettings::write(QStringLiteral("IBCompta"), {url, server.user(), server.password()});
     }
 
-    std::unique_ptr<QProcess> bureau(const QStringList& arguments)
+    std::unique_ptr<QProcess> bureau(const QStringList& arguments,
+                                     const QProcessEnvironment& environnement = QProcessEnvironment::systemEnvironment())
     {
         auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(environnement);
         p->setProcessChannelMode(QProcess::MergedChannels);
         p->start(QStringLiteral(BUREAU_SAISIE), arguments);
         return p;
@@ -343,4 +348,96 @@ TEST_F(DeuxBureaux, LaReouvertureSeFaitPendantQuUnAutreBureauSaisitSansArretEtNe
                                             "group by numcpte having sum(mouvements) <> 0 order by numcpte")),
               rowsOf(livres, QStringLiteral("select numcpte, sum(dixmilliemes(debit)), sum(dixmilliemes(credit)), "
                                             "count(*) from mouvement group by numcpte order by numcpte")));
+}
+
+// Two clerks, each a server user of their own with the role SAISIE, post at the same time:
+// the record of changes names each for what they wrote, from their desk's address. What the
+// role does not grant, and a validated entry, are refused to them by the books, through the
+// program as through isql-fb.
+TEST_F(DeuxBureaux, DeuxCommisAvecLeRoleDeSaisieSontNommesAuJournalDesModificationsEtTenusParLesLivres)
+{
+    const QString url = server.databaseUrl(QDir(server.folder()).filePath(QStringLiteral("compta.fdb")));
+    for (const char* commis : {"marie", "paul"}) {
+        livres.execute(QStringLiteral("create user %1 password 'mdp-%1'").arg(QLatin1String(commis)));
+        livres.execute(QStringLiteral("grant saisie to %1").arg(QLatin1String(commis)));
+    }
+    data::AliasSettings::write(QStringLiteral("IBCompta"),
+                               {url, QString(), QString(), false, 60, QString(), QStringLiteral("SAISIE")});
+    const auto sous = [](const char* commis) {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("ISC_USER"), QString::fromLatin1(commis).toUpper());
+        e.insert(QStringLiteral("ISC_PASSWORD"), QStringLiteral("mdp-") + QLatin1String(commis));
+        return e;
+    };
+    constexpr int parCommis = 20;
+    auto deMarie = bureau({QString::number(parCommis), QStringLiteral("Marie")}, sous("marie"));
+    auto dePaul = bureau({QString::number(parCommis), QStringLiteral("Paul")}, sous("paul"));
+    attendre(*deMarie);
+    attendre(*dePaul);
+
+    // Each entry and each of its lines, by the clerk who typed it: 20 entries, 50 lines.
+    EXPECT_EQ(rowsOf(livres, QStringLiteral("select utilisateur, objet, count(*) from journalmodif "
+                                            "where operation = 'I' and objet <> 'COMPTE' group by 1, 2 order by 1, 2")),
+              QStringList({"MARIE|ECRITURE|20", "MARIE|MOUVEMENT|50", "PAUL|ECRITURE|20", "PAUL|MOUVEMENT|50"}));
+    EXPECT_EQ(valeur("select count(*) from journalmodif j join ecriture e on j.apres starting with 'n° ' || e.numecr || ' du' "
+                     "where e.libelleecr not starting with upper(substring(j.utilisateur from 1 for 1)) "
+                     "|| lower(substring(j.utilisateur from 2))"),
+              "0");
+    // The server gives the address with the desk's port: one connection each.
+    EXPECT_EQ(rowsOf(livres, QStringLiteral("select utilisateur, count(distinct adresse), min(adresse) starting with "
+                                            "'127.0.0.1/', min(poste), max(poste) from journalmodif "
+                                            "where utilisateur in ('MARIE', 'PAUL') group by 1 order by 1")),
+              QStringList({"MARIE|1|true|" + QSysInfo::machineHostName() + "|" + QSysInfo::machineHostName(),
+                           "PAUL|1|true|" + QSysInfo::machineHostName() + "|" + QSysInfo::machineHostName()}));
+
+    // The owner of the books validates; the clerks can then neither validate, nor change
+    // a validated entry, nor rewrite the record.
+    livres.execute(QStringLiteral("execute procedure valider_ecritures('2024-01-10')"));
+    const QString premiere = valeur("select min(numecr) from ecriture");
+    const QString valideeLe = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    data::Connection marie;
+    marie.setDatabaseName(QStringLiteral("marie"));
+    marie.setParams({url, QStringLiteral("MARIE"), QStringLiteral("mdp-marie"), 60, QString(), QStringLiteral("SAISIE")});
+    marie.open();
+    const auto refus = [&](const QString& instruction) {
+        try {
+            marie.execute(instruction);
+        } catch (const data::Error& e) {
+            return e.message();
+        }
+        return QStringLiteral("accepté");
+    };
+    EXPECT_EQ(refus(QStringLiteral("execute procedure valider_ecritures('2024-12-31')")),
+              "Votre utilisateur n'a pas le droit d'exécuter la procédure VALIDER_ECRITURES : demandez-le à qui administre "
+              "les livres");
+    EXPECT_EQ(refus(QStringLiteral("delete from journalmodif")),
+              "Votre utilisateur n'a pas le droit de supprimer dans la table JOURNALMODIF : demandez-le à qui administre "
+              "les livres");
+    EXPECT_EQ(refus(QStringLiteral("delete from mouvement where numecr = ") + premiere),
+              "L'écriture " + premiere + " est validée depuis le " + valideeLe
+                  + " : ses mouvements ne peuvent plus être ajoutés, modifiés ni supprimés. Pour la corriger, extournez-la");
+    marie.close();
+
+    QProcess isql;
+    isql.setProcessEnvironment(sous("paul"));
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    isql.start(QStandardPaths::findExecutable(QStringLiteral("isql-fb")),
+               {QStringLiteral("-q"), QStringLiteral("-role"), QStringLiteral("SAISIE"), url});
+    isql.write(QStringLiteral("update ecriture set libelleecr = 'Changée' where numecr = %1;\n"
+                              "insert into ecriture values (999, '2024-01-09', 'Oubliée');\n"
+                              "update journalmodif set utilisateur = 'MARIE';\n")
+                   .arg(premiere)
+                   .toUtf8());
+    isql.closeWriteChannel();
+    ASSERT_TRUE(isql.waitForFinished(60000));
+    const QString dit = QString::fromUtf8(isql.readAll());
+    EXPECT_TRUE(dit.contains("L'écriture " + premiere + " est validée depuis le " + valideeLe
+                             + " : elle ne peut plus être modifiée ni supprimée. Pour la corriger, extournez-la"))
+        << dit.toStdString();
+    EXPECT_TRUE(dit.contains("Les écritures sont validées jusqu'au 10/01/2024 : une écriture ne peut plus être datée de ce "
+                             "jour ni d'avant"))
+        << dit.toStdString();
+    EXPECT_TRUE(dit.contains("no permission for UPDATE access to TABLE JOURNALMODIF")) << dit.toStdString();
+    EXPECT_EQ(valeur("select count(*) from journalmodif where utilisateur not in ('MARIE', 'PAUL', 'SYSDBA')"), "0");
+    EXPECT_EQ(valeur("select count(*) from ecriture where libelleecr = 'Changée' or numecr = 999"), "0");
 }
