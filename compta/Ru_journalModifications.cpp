@@ -41,7 +41,10 @@ TR_journalModifications::TR_journalModifications(QObject* owner)
                         "when 'MOUVEMENTI' then 'Mouvement créé' when 'MOUVEMENTU' then 'Mouvement modifié' "
                         "when 'MOUVEMENTD' then 'Mouvement supprimé' when 'VALIDATIONI' then 'Validation' "
                         "when 'PURGED' then 'Purge de l''exercice' else objet || ' ' || operation end as quoi,"),
-         QStringLiteral("coalesce('avant : ' || avant, '') as avant, coalesce('après : ' || apres, '') as apres"),
+         // The record before, then after, each on its own line: an insert has only the one
+         // after, right under its heading.
+         QStringLiteral("coalesce('avant : ' || avant, 'après : ' || apres) as ligne2, "
+                        "iif(avant is null, '', coalesce('après : ' || apres, '')) as ligne3"),
          QStringLiteral("from journalmodif where moment >= :du and moment < :lendemain order by numero")});
 
     TitleBand1 = etats::bande(*rp, Band::Kind::Title, QStringLiteral("TitleBand1"), false, true);
@@ -57,8 +60,8 @@ TR_journalModifications::TR_journalModifications(QObject* owner)
         etats::aGauche<DataText>(detailModif, QStringLiteral("rpt_utilisateur"), QStringLiteral("UTILISATEUR"), 40.0, 1.0);
     rpt_poste = etats::aGauche<DataText>(detailModif, QStringLiteral("rpt_poste"), QStringLiteral("POSTE"), 80.0, 1.0);
     rpt_quoi = etats::aGauche<DataText>(detailModif, QStringLiteral("rpt_quoi"), QStringLiteral("QUOI"), 140.0, 1.0);
-    rpt_avant = etats::aGauche<DataText>(detailModif, QStringLiteral("rpt_avant"), QStringLiteral("AVANT"), 8.0, 1.0 + ligne);
-    rpt_apres = etats::aGauche<DataText>(detailModif, QStringLiteral("rpt_apres"), QStringLiteral("APRES"), 8.0, 1.0 + 2 * ligne);
+    rpt_avant = etats::aGauche<DataText>(detailModif, QStringLiteral("rpt_avant"), QStringLiteral("LIGNE2"), 8.0, 1.0 + ligne);
+    rpt_apres = etats::aGauche<DataText>(detailModif, QStringLiteral("rpt_apres"), QStringLiteral("LIGNE3"), 8.0, 1.0 + 2 * ligne);
     // A long name stops short of what follows it, ended by "…", as a long record does at the
     // band's edge.
     rpt_utilisateur->stopMm = rpt_poste->leftMm - 1;
