@@ -19,6 +19,7 @@ namespace {
 // What the layout has gained since the first books, in the schema's order, so that what a
 // step uses is made before it.
 const QString ajouts = QStringLiteral(
+    "index\\s+ix_mouvement_compte_ecriture|"
     "index\\s+ix_ecriture_numecr_desc|global\\s+temporary\\s+table\\s+totalpurge|table\\s+totalcompte|"
     "index\\s+ix_totalcompte_numcpte|table\\s+regroupement|table\\s+versionlivres|exception\\s+e_tassement_instantane|"
     "function\\s+dixmilliemes|"

@@ -7,8 +7,10 @@ class Connection;
 // Brings books made by an earlier program to the layout of the schema script: the totals
 // of the accounts with their trigger and their fold of all accounts at once, the purge's
 // notes, the marks of the closing entries, the procedures that add up in ten-thousandths,
-// and the index new entry numbers are read from. The books say which layout they have in
-// the table VERSIONLIVRES.
+// the index new entry numbers are read from and the one an account's movements are read
+// from in entry order, the validation of entries and the record of changes with their
+// triggers, and the clerk's role with the rights it and the books' code are granted. The
+// books say which layout they have in the table VERSIONLIVRES.
 class MiseAJourLivres {
 public:
     // The layout the schema script makes.

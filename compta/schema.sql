@@ -88,6 +88,8 @@ create index ix_mouvement_numcpte on mouvement (numcpte);
 create descending index ix_ecriture_numecr_desc on ecriture (numecr);
 -- The entry window lists an entry's movements by credit.
 create index ix_mouvement_ecriture_credit on mouvement (numecr, credit);
+-- The ledger lists an account's movements by entry, however many the account has.
+create index ix_mouvement_compte_ecriture on mouvement (numcpte, numecr);
 
 -- Each account's debit and credit totals and number of movements, for the balances,
 -- kept as rows to add up: a movement written adds its amounts, one deleted or changed

@@ -5,7 +5,7 @@
 #include <QString>
 
 // Makes books as the program left them before entries could be validated and every
-// change was recorded: layout 2.
+// change was recorded, nor an account's movements were kept in order by entry: layout 2.
 inline void avantValidation(data::Connection& livres)
 {
     livres.runScript(QStringLiteral(
@@ -36,13 +36,15 @@ inline void avantValidation(data::Connection& livres)
         "drop exception e_journal_inalterable;\n"
         "drop sequence gen_journalmodif;\n"
         "drop role saisie;\n"
+        "drop index ix_mouvement_compte_ecriture;\n"
         "update versionlivres set version = 2;\n"));
 }
 
 // Makes books as the first accounting program left them: no totals of the accounts with
 // their trigger and fold, no notes for the purge, no marks of the closing entries, no
 // layout written, the result and an entry's totals added up in floats, no index for the
-// new entry numbers. The movements, entries and accounts stay as they are.
+// new entry numbers nor for an account's movements by entry. The movements, entries and
+// accounts stay as they are.
 inline void vieillir(data::Connection& livres)
 {
     avantValidation(livres);

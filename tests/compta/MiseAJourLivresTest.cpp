@@ -22,6 +22,15 @@ using testsupport::TestDatabase;
 
 namespace {
 
+// The columns of an index of the books, in order; empty when they lack it.
+QString index(TestDatabase& db, const char* nom)
+{
+    return db.rows(QStringLiteral("select trim(rdb$field_name) from rdb$index_segments where rdb$index_name = '%1' "
+                                  "order by rdb$field_position")
+                       .arg(QLatin1String(nom)))
+        .join(u',');
+}
+
 // Older books with a year of movements on a few accounts, amounts that round on a tie
 // among them, and the two closing entries the year-end wrote before they were marked.
 class MiseAJour : public ::testing::Test {
@@ -73,7 +82,8 @@ protected:
                             "and rdb$procedure_source containing 'totalcompte'")
                       .toInt(),
                   1);
-        EXPECT_EQ(db.scalar("select count(*) from rdb$indices where rdb$index_name = 'IX_ECRITURE_NUMECR_DESC'").toInt(), 1);
+        EXPECT_EQ(index(db, "IX_ECRITURE_NUMECR_DESC"), "NUMECR");
+        EXPECT_EQ(index(db, "IX_MOUVEMENT_COMPTE_ECRITURE"), "NUMCPTE,NUMECR");
     }
 
     // The steps of the update, counted on a copy of the books.
@@ -258,4 +268,25 @@ TEST(MiseAJourDeuxiemeForme, BooksOfTheSecondLayoutGetTheValidationTheRecordOfCh
               QStringList({"COMMIS|ECRITURE", "COMMIS|MOUVEMENT"}));
     // A second start finds nothing to do, and grants nothing twice over.
     MiseAJourLivres::appliquer(db.connection());
+}
+
+// Books of the second layout kept a row of totals a movement and every other object but the
+// index of an account's movements by entry: they get it, and their rows stay as they are.
+TEST(MiseAJourDeuxiemeForme, BooksOfTheSecondLayoutGetTheIndexOfAnAccountsMovementsByEntry)
+{
+    TestDatabase db;
+    db.exec("insert into compte values ('512', 'Banque', 1)");
+    for (int n = 1; n <= 3; ++n) {
+        db.exec(QStringLiteral("insert into ecriture values (%1, '2024-03-0%1', 'Remise %1')").arg(n));
+        db.exec(QStringLiteral("insert into mouvement values (%1, '512', %1.25, 0)").arg(n));
+    }
+    avantValidation(db.connection());
+    ASSERT_EQ(index(db, "IX_MOUVEMENT_COMPTE_ECRITURE"), QString());
+    const QStringList lignes = db.rows("select numcpte, debit, credit, mouvements from totalcompte order by debit");
+
+    MiseAJourLivres::appliquer(db.connection());
+    EXPECT_EQ(db.rows("select version from versionlivres"), QStringList({QString::number(MiseAJourLivres::version)}));
+    EXPECT_EQ(index(db, "IX_MOUVEMENT_COMPTE_ECRITURE"), "NUMCPTE,NUMECR");
+    EXPECT_EQ(db.rows("select numcpte, debit, credit, mouvements from totalcompte order by debit"), lignes);
+    EXPECT_EQ(lignes.size(), 3);
 }
