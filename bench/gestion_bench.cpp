@@ -648,9 +648,9 @@ void journal(qint64 large)
     const QString query = scriptFile(
         QStringLiteral("journal.sql"),
         QStringLiteral("select numCpte, intituleCpte, typeCpte, numEcr, dateEcr, libelleEcr, debit, credit\n"
-                       "from compte join mouvement using (numCpte) join ecriture using (numEcr)\n"
+                       "from mouvement left join compte using (numCpte) left join ecriture using (numEcr)\n"
                        "where compte.numCpte=mouvement.numCpte and ecriture.numEcr=mouvement.numEcr\n"
-                       "order by numEcr, credit;\n"));
+                       "order by mouvement.numEcr, mouvement.credit;\n"));
     for (const Kind& kind : kinds) {
         const QString small = booksOf(1000, kind.totals);
         const QString big = booksOf(large, kind.totals);

@@ -106,6 +106,8 @@ void TA_compta::grandLivre()
     F_grandLivre->compte->utiliserSoldes();
     F_grandLivre->mouvement->utiliserAvecEcrCpte();
     F_grandLivre->mouvement->synchroCompte(F_grandLivre->ds_compte);
-    F_grandLivre->mouvement->trier(QStringLiteral("numEcr"));
+    // By the movement's own entry number: the engine then reads the account's movements in
+    // the order of their index.
+    F_grandLivre->mouvement->trier(QStringLiteral("mouvement.numEcr"));
     F_grandLivre->show();
 }

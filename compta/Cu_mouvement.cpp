@@ -125,10 +125,14 @@ TC_mouvement::TC_mouvement(QObject* owner) : TC_controleur(owner)
 
     // Account and entry numbers name columns of two joined tables: the joins by USING
     // make the bare names (numCpte, numEcr) those of the movement, so the text can be
-    // linked to an account and sorted by entry as it stands.
+    // linked to an account and sorted by entry as it stands. The movements come first, and
+    // outer joins keep them there, so that the engine reads them in the order of one of
+    // their indexes (the journal's by entry and credit, an account's by entry) instead of
+    // sorting them all before the first row; the conditions keep only the movements that
+    // have their account and their entry.
     rq_avecEcrCpte = requete(this, QStringLiteral("rq_avecEcrCpte"),
                              {QStringLiteral("select numCpte, intituleCpte, typeCpte, numEcr, dateEcr, libelleEcr, debit, credit"),
-                              QStringLiteral("from compte join mouvement using (numCpte) join ecriture using (numEcr)"),
+                              QStringLiteral("from mouvement left join compte using (numCpte) left join ecriture using (numEcr)"),
                               QStringLiteral("where compte.numCpte=mouvement.numCpte and ecriture.numEcr=mouvement.numEcr")});
     rq_avecEcrCpte->addField(QStringLiteral("NUMCPTE"), Field::Type::String, 10);
     rq_avecEcrCpte->addField(QStringLiteral("INTITULECPTE"), Field::Type::String, 50);
