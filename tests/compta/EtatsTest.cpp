@@ -227,6 +227,8 @@ TEST_F(Etats, TheReportFormsHoldTheirReportsAndControllersWithoutShowingThemselv
 TEST_F(Etats, TheJournalPrintsEachEntryInNumberOrderDateDebitsCreditsThenNumberAndLabel)
 {
     livresDeLExercice();
+    // A movement on an account the chart does not hold yet is not the journal's.
+    ecrire({"insert into mouvement values (3, '999', 5, 0)"});
     const PreparedPages pages = apercu(&TA_compta::journal);
     ASSERT_EQ(pages.pageCount(), 1);
     const PreparedPage p = pages.pageAt(0);
