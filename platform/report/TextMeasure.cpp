@@ -29,13 +29,15 @@ TextMeasure::Sizes& TextMeasure::sizesOf(const QFont& font)
     for (const auto& s : fonts_)
         if (s->font == font)
             return *s;
-    fonts_.push_back(std::make_unique<Sizes>(Sizes{font, textmetrics::metrics(font), {}, {}}));
+    fonts_.push_back(std::make_unique<Sizes>(Sizes{font, textmetrics::metrics(font), {}, {}, {}}));
     return *fonts_.back();
 }
 
 double TextMeasure::widthMm(const QFont& font, const QString& text)
 {
     Sizes& s = sizesOf(font);
+    if (const auto advance = s.numbers.advance(s.metrics, text))
+        return textmetrics::mm(*advance);
     return remembered(s.widths, text, [&] { return textmetrics::widthMm(s.metrics, text); });
 }
 

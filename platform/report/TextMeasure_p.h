@@ -1,5 +1,7 @@
 #pragma once
 
+#include "report/DigitAdvances_p.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
@@ -12,7 +14,8 @@ namespace report {
 
 // The sizes textmetrics gives, remembered for the texts a report prints again and again
 // (account titles, dates, labels, headings): each is shaped once a run instead of once a
-// line. The answers are those of textmetrics, to the last bit. What it remembers is
+// line; numbers, each printed once, are added up from their digits. The answers are those
+// of textmetrics, to the last bit. What it remembers is
 // bounded: a long report's figures, each printed once, do not make it grow.
 class TextMeasure {
 public:
@@ -42,6 +45,7 @@ private:
         QFontMetricsF metrics;
         QHash<QString, double> widths;
         QHash<Cut, QString> cuts;
+        DigitAdvances numbers;
     };
     Sizes& sizesOf(const QFont& font);
 

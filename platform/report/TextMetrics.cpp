@@ -31,7 +31,12 @@ QFontMetricsF metrics(const QFont& font)
 
 double widthMm(const QFontMetricsF& metrics, const QString& text)
 {
-    return metrics.horizontalAdvance(text) / unitsPerMm;
+    return mm(metrics.horizontalAdvance(text));
+}
+
+double mm(double advance)
+{
+    return advance / unitsPerMm;
 }
 
 double lineHeightMm(const QFontMetricsF& metrics)

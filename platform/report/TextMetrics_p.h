@@ -16,6 +16,8 @@ namespace textmetrics {
 QFontMetricsF metrics(const QFont& font);
 
 double widthMm(const QFontMetricsF& metrics, const QString& text);
+// A horizontal advance of such metrics, in millimetres.
+double mm(double advance);
 double lineHeightMm(const QFontMetricsF& metrics);
 // The text broken between words into lines no wider than widthMm (a word longer than
 // that keeps a line of its own).

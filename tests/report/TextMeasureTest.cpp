@@ -69,4 +69,28 @@ TEST(TextMeasure, KeepsAnsweringRightPastAllItRemembers)
     EXPECT_EQ(measure.widthMm(font, title), titleMm);
 }
 
+// A long report's entry numbers, each printed once: past the first many, the measure adds
+// them up from their digits, to the same answers, in a font that kerns two of its digits
+// ("11" in the serif one) as in those that kern none; other texts are still shaped.
+TEST(TextMeasure, AddsUpNumbersFromTheirDigitsToTheAnswersOfTextMetrics)
+{
+    const QString awkward[] = {
+        "0", "1", "11", "111111", "1011101", "9876543210", "0000", "123456789012345678901234567890",
+        "12a", "1 234", "-12", "12,50", QStringLiteral("١٢٣"), QStringLiteral("１２"), QStringLiteral("Écriture 12"),
+        QStringLiteral("Réserves légales, Crédit à l'État, œuvres"), QString(),
+    };
+    for (const QFont& font : {QFont("Arial", 10), QFont("Liberation Serif", 11), QFont("Arial", 8, QFont::Bold, true)}) {
+        SCOPED_TRACE(font.toString().toStdString());
+        report::TextMeasure measure;
+        for (int i = 0; i <= 2 * report::DigitAdvances::shapedFirst; ++i) {
+            const QString number = QString::number(qint64(i) * 7919 % 1000003 + i % 7 * 11);
+            ASSERT_EQ(measure.widthMm(font, number), textmetrics::widthMm(font, number)) << number.toStdString();
+        }
+        for (const QString& text : awkward) {
+            EXPECT_EQ(measure.widthMm(font, text), textmetrics::widthMm(font, text)) << text.toStdString();
+            EXPECT_EQ(measure.cut(font, text, 6), textmetrics::cut(font, text, 6)) << text.toStdString();
+        }
+    }
+}
+
 } // namespace
