@@ -14,13 +14,29 @@ data::Error spillError()
     return data::Error(QStringLiteral("Impossible de garder les pages de l'état dans un fichier temporaire"));
 }
 
-template <class T>
-void put(QByteArray& out, T value)
-{
-    out.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
+// Writes values one after the other into a buffer already large enough for them.
+class Writer {
+public:
+    explicit Writer(char* at) : at_(at) {}
 
-// Reads back what put wrote, in the same order.
+    template <class T>
+    void put(T value)
+    {
+        std::memcpy(at_, &value, sizeof value);
+        at_ += sizeof value;
+    }
+    void text(const QString& s)
+    {
+        put(quint32(s.size()));
+        std::memcpy(at_, s.constData(), size_t(s.size()) * sizeof(QChar));
+        at_ += s.size() * qsizetype(sizeof(QChar));
+    }
+
+private:
+    char* at_;
+};
+
+// Reads back what a writer wrote, in the same order.
 class Reader {
 public:
     explicit Reader(const char* at) : at_(at) {}
@@ -64,24 +80,31 @@ quint16 PageStore::fontIndex(const QFont& font)
 
 void PageStore::append(const PreparedPage& page)
 {
+    // A text: its box, font, alignment, wrapping, then its characters after their count.
+    constexpr qsizetype textBytes =
+        4 * sizeof(double) + sizeof(quint16) + sizeof(quint32) + sizeof(quint8) + sizeof(quint32);
+    constexpr qsizetype ruleBytes = 5 * sizeof(double);
+    qsizetype bytes = 2 * sizeof(quint32) + qsizetype(page.rules.size()) * ruleBytes;
+    for (const PreparedText& t : page.texts)
+        bytes += textBytes + t.text.size() * qsizetype(sizeof(QChar));
     QByteArray& out = page_;
-    out.resize(0);
-    put(out, quint32(page.texts.size()));
+    out.resize(bytes);
+    Writer w(out.data());
+    w.put(quint32(page.texts.size()));
     for (const PreparedText& t : page.texts) {
-        put(out, t.xMm);
-        put(out, t.yMm);
-        put(out, t.widthMm);
-        put(out, t.heightMm);
-        put(out, fontIndex(t.font));
-        put(out, quint32(t.alignment.toInt()));
-        put(out, quint8(t.wordWrap));
-        put(out, quint32(t.text.size()));
-        out.append(reinterpret_cast<const char*>(t.text.constData()), t.text.size() * qsizetype(sizeof(QChar)));
+        w.put(t.xMm);
+        w.put(t.yMm);
+        w.put(t.widthMm);
+        w.put(t.heightMm);
+        w.put(fontIndex(t.font));
+        w.put(quint32(t.alignment.toInt()));
+        w.put(quint8(t.wordWrap));
+        w.text(t.text);
     }
-    put(out, quint32(page.rules.size()));
+    w.put(quint32(page.rules.size()));
     for (const PreparedRule& r : page.rules)
         for (double v : {r.x1Mm, r.y1Mm, r.x2Mm, r.y2Mm, r.thicknessMm})
-            put(out, v);
+            w.put(v);
     // The buffer goes to the file before the page would make it pass its size.
     if (!buffer_.isEmpty() && buffer_.size() + out.size() > memoryBytes_)
         spill();
