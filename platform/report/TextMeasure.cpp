@@ -4,20 +4,33 @@
 
 namespace report {
 
-namespace {
-
-template <class Key, class Value, class Measure>
-Value remembered(QHash<Key, Value>& known, const Key& key, const Measure& measure)
+bool TextMeasure::SeenOnce::firstTime(size_t hash)
 {
-    const auto found = known.constFind(key);
-    if (found != known.cend())
-        return *found;
-    if (known.size() >= TextMeasure::rememberedTexts)
-        known.clear();
-    return *known.insert(key, measure());
+    constexpr size_t places = size_t(rememberedTexts);
+    static_assert((places & (places - 1)) == 0, "the hash picks its place by its low bits");
+    if (hashes_.empty())
+        hashes_.resize(places);
+    size_t& place = hashes_[hash & (places - 1)];
+    if (place == hash)
+        return false;
+    place = hash;
+    return true;
 }
 
-} // namespace
+template <class Key, class Value, class Measure>
+Value TextMeasure::remembered(Known<Key, Value>& known, const Key& key, const Measure& measure)
+{
+    const auto found = known.answers.constFind(key);
+    if (found != known.answers.cend())
+        return *found;
+    const Value answer = measure();
+    if (known.seen.firstTime(qHash(key, 0)))
+        return answer;
+    if (known.answers.size() >= TextMeasure::rememberedTexts)
+        known.answers.clear();
+    known.answers.insert(key, answer);
+    return answer;
+}
 
 TextMeasure::TextMeasure() = default;
 

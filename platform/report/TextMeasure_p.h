@@ -40,13 +40,33 @@ private:
     };
     friend size_t qHash(const Cut& c, size_t seed) { return qHashMulti(seed, c.text, c.widthMm); }
 
+    // Keys measured once, by their hash, each in the place its low bits pick: a key is
+    // remembered the second time it is measured, so that the many texts a long report prints
+    // once each never fill the hash nor cost it a memory allocation.
+    class SeenOnce {
+    public:
+        bool firstTime(size_t hash);
+
+    private:
+        std::vector<size_t> hashes_;
+    };
+
+    template <class Key, class Value>
+    struct Known {
+        QHash<Key, Value> answers;
+        SeenOnce seen;
+    };
+
     struct Sizes {
         QFont font;
         QFontMetricsF metrics;
-        QHash<QString, double> widths;
-        QHash<Cut, QString> cuts;
+        Known<QString, double> widths;
+        Known<Cut, QString> cuts;
         DigitAdvances numbers;
     };
+
+    template <class Key, class Value, class Measure>
+    static Value remembered(Known<Key, Value>& known, const Key& key, const Measure& measure);
     Sizes& sizesOf(const QFont& font);
 
     std::vector<std::unique_ptr<Sizes>> fonts_;

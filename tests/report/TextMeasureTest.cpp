@@ -60,12 +60,16 @@ TEST(TextMeasure, KeepsAnsweringRightPastAllItRemembers)
     const QString title = QStringLiteral("Matériel de bureau");
     const double titleMm = textmetrics::widthMm(font, title);
     EXPECT_EQ(measure.widthMm(font, title), titleMm);
-    // Figures of a long report, each printed once: more than it keeps.
-    for (int i = 0; i <= report::TextMeasure::rememberedTexts; ++i) {
-        const QString figure = QString::number(i * 7919) + QStringLiteral(",00");
-        ASSERT_EQ(measure.widthMm(font, figure), textmetrics::widthMm(font, figure)) << i;
-        ASSERT_EQ(measure.cut(font, figure, 4), textmetrics::cut(font, figure, 4)) << i;
-    }
+    // Figures of a long report, each printed once, then as many printed twice: more than
+    // it keeps.
+    for (int times : {1, 2})
+        for (int i = 0; i <= report::TextMeasure::rememberedTexts; ++i) {
+            const QString figure = QString::number(i * 7919 + times) + QStringLiteral(",00");
+            for (int t = 0; t < times; ++t) {
+                ASSERT_EQ(measure.widthMm(font, figure), textmetrics::widthMm(font, figure)) << i;
+                ASSERT_EQ(measure.cut(font, figure, 4), textmetrics::cut(font, figure, 4)) << i;
+            }
+        }
     EXPECT_EQ(measure.widthMm(font, title), titleMm);
 }
 
