@@ -83,12 +83,13 @@ create table journalmodif (
 
 create index ix_journalmodif_moment on journalmodif (moment);
 
-create index ix_mouvement_numcpte on mouvement (numcpte);
 -- New entry numbers start above the highest in use, read from this index.
 create descending index ix_ecriture_numecr_desc on ecriture (numecr);
 -- The entry window lists an entry's movements by credit.
 create index ix_mouvement_ecriture_credit on mouvement (numecr, credit);
--- The ledger lists an account's movements by entry, however many the account has.
+-- The ledger lists an account's movements by entry, however many the account has; an
+-- account's movements are found by it too (books made before it keep an index of their own
+-- for that, which it makes useless).
 create index ix_mouvement_compte_ecriture on mouvement (numcpte, numecr);
 
 -- Each account's debit and credit totals and number of movements, for the balances,
