@@ -11,7 +11,7 @@ namespace bench {
 class BooksGenerator {
 public:
     // Raised whenever the books made change, so that older cached files are not reused.
-    static constexpr int version = 5;
+    static constexpr int version = 6;
 
     // The totals of the accounts as the books hold them: folded into one row an account,
     // as after a start of the program, or one row a movement, as the books' trigger wrote
