@@ -4,14 +4,16 @@
 #include "Cu_ecriture.h"
 #include "Cu_mouvement.h"
 #include "Fu_compte.h"
+#include "Fu_demandeDate.h"
 #include "Fu_ecriture.h"
 #include "Fu_grandLivre.h"
 #include "MiseAJourLivres.h"
 #include "Scripts.h"
 #include "TassementTotaux.h"
 #include "data/Connection.h"
-#include "data/MaskFormatter.h"
+#include "data/Dataset.h"
 #include "data/StoredProc.h"
+#include "data/Transaction.h"
 #include "ui/Dialogs.h"
 
 #include <QSysInfo>
@@ -23,13 +25,6 @@ namespace {
 const QString ecritureCorrecte = QStringLiteral("Ecriture correcte");
 // The two totals and how far apart they are, so that the line to put right can be found.
 const QString ecritureIncorrecte = QStringLiteral("Ecriture incorrecte : débit %1, crédit %2 : écart %3");
-
-// An amount as the program shows amounts, and to the ten-thousandth when it has one: a gap
-// of less than a cent never reads as none.
-QString montant(Money m)
-{
-    return data::MaskFormatter::format(QStringLiteral("# ##0.00## F"), m.toDouble()).trimmed();
-}
 
 } // namespace
 
@@ -98,7 +93,22 @@ void TA_compta::verifierEcriture()
         return;
     }
     const Money ecart = t.debit > t.credit ? t.debit - t.credit : t.credit - t.debit;
-    ui::Dialogs::current().message(ecritureIncorrecte.arg(montant(t.debit), montant(t.credit), montant(ecart)));
+    ui::Dialogs::current().message(ecritureIncorrecte.arg(t.debit.texte(), t.credit.texte(), ecart.texte()));
+}
+
+void TA_compta::extournerEcriture()
+{
+    // What is being typed is written first: the reversal is of the entry as the books hold it.
+    data::Dataset* ecritures = F_ecriture->ecriture->ensembleCourant();
+    ecritures->checkBrowseMode();
+    TF_demandeDate demande(TF_demandeDate::Usage::Extourne, QDate::currentDate(), F_ecriture);
+    if (demande.exec() != QDialog::Accepted)
+        return;
+    data::Transaction transaction(*db);
+    F_ecriture->ecriture->extourner(demande.date());
+    transaction.commit();
+    // The window shows the new entry with its lines.
+    F_ecriture->mouvement->ensembleCourant()->refresh();
 }
 
 void TA_compta::grandLivre()

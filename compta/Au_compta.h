@@ -33,6 +33,7 @@ public:
     void planComptes();
     void ecritures();
     void verifierEcriture();
+    void extournerEcriture();
     void grandLivre();
     void journal();
     void balance();
@@ -43,6 +44,7 @@ public:
     void balanceApres();
     void reouverture();
     void exporterFec();
+    void validerEcritures();
     // Asks a period, then previews the record of changes made in it.
     void journalModifications();
     // Previews the record of changes made from the first day to the last, both included;

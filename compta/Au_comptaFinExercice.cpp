@@ -10,6 +10,8 @@
 #include "Cu_mouvement.h"
 #include "ExerciceComptable.h"
 #include "ExportFec.h"
+#include "Fu_demandeDate.h"
+#include "Fu_ecriture.h"
 #include "Fu_exportFec.h"
 #include "Fu_menu.h"
 #include "Regroupements.h"
@@ -18,6 +20,7 @@
 #include "data/Dataset.h"
 #include "data/Error.h"
 #include "data/Field.h"
+#include "data/FrenchFormat.h"
 #include "data/Query.h"
 #include "data/StoredProc.h"
 #include "data/Transaction.h"
@@ -45,6 +48,23 @@ const QString reouvertureFaite =
 const QString reouvertureFaiteSansFec = QStringLiteral(
     "Réouverture faite. L'exercice clos est archivé dans %1 : une sauvegarde des livres, et dans %2 ce que son FEC ne "
     "pouvait décrire.");
+
+// Beyond these, the entries left open are only counted.
+constexpr int restantesMontrees = 20;
+
+// The entries that cannot be validated, one a line, each with why.
+QString enListe(const QStringList& motifs)
+{
+    QString texte = QStringLiteral("- ") + motifs.mid(0, restantesMontrees).join(QStringLiteral("\n- "));
+    if (motifs.size() > restantesMontrees)
+        texte += QStringLiteral("\n… et %1 autres.").arg(motifs.size() - restantesMontrees);
+    return texte;
+}
+
+QString nombre(qsizetype n, const QString& nom)
+{
+    return QString::number(n) + QLatin1Char(' ') + nom + (n > 1 ? QStringLiteral("s") : QString());
+}
 
 // A controller of the action's own, owned by the module and freed when the action ends,
 // on an error too.
@@ -146,6 +166,13 @@ const data::Engine::TransactionOptions finExercice{
     {QStringLiteral("COMPTE"), QStringLiteral("ECRITURE"), QStringLiteral("MOUVEMENT"), QStringLiteral("TOTALCOMPTE"),
      QStringLiteral("REGROUPEMENT"), QStringLiteral("VALIDATION"), QStringLiteral("VALIDATIONLIVRES"),
      QStringLiteral("PURGEEXERCICE")}};
+
+// A validation reads the entries and writes their validation on one view of the books, no
+// other desk posting meanwhile: a movement slipped in would unbalance an entry once checked.
+const data::Engine::TransactionOptions validation{
+    data::Engine::TransactionMode::Write, data::Engine::Isolation::Snapshot,
+    {QStringLiteral("ECRITURE"), QStringLiteral("MOUVEMENT"), QStringLiteral("VALIDATION"),
+     QStringLiteral("VALIDATIONLIVRES")}};
 
 // The year-end work itself, with controllers of its own on the balances of that view.
 void travailler(TA_compta& module, const std::function<void(TC_ecriture&, TC_compte&, TC_mouvement&)>& travail)
@@ -261,6 +288,13 @@ void TA_compta::regroupement()
                                    "where not exists (select 1 from compte where numcpte = ?)"),
                     {numCompteResultat, QStringLiteral("Résultat de l'exercice"), numCompteResultat});
     travailler(*this, [&](TC_ecriture& ecriture, TC_compte& compte, TC_mouvement& mouvement) {
+        // The year is closed on entries that all balance: each of them is validated with
+        // the closing entries, which are dated its last day.
+        const QStringList restantes = ecriture.nonValidables(cloture);
+        if (!restantes.isEmpty())
+            throw data::Error(QStringLiteral("Regroupement impossible : les écritures datées jusqu'au %1 doivent toutes "
+                                             "pouvoir être validées, et celles-ci ne le peuvent pas :\n%2")
+                                  .arg(data::FrenchFormat::formatDate(cloture), enListe(restantes)));
         const int charges =
             regrouper(ecriture, compte, mouvement, Regroupements::libelleCharges, 3, Cote::Credit, cloture);
         const int produits =
@@ -268,6 +302,8 @@ void TA_compta::regroupement()
         // Marked as closing entries, for the audit file to leave them out.
         Regroupements::noter(*db, charges);
         Regroupements::noter(*db, produits);
+        // Once the closing entries are written: from then on no entry goes into the year.
+        ecriture.valider(cloture);
     });
     transaction.commit();
 }
@@ -306,10 +342,37 @@ void TA_compta::exporterFec()
     if (QFileInfo::exists(chemin) && !dialogs.confirm(QStringLiteral("Le fichier %1 existe déjà : le remplacer ?").arg(chemin)))
         return;
     const ExportFec::Contenu contenu = ExportFec::ecrire(*db, chemin);
-    const auto nombre = [](int n, const QString& nom) {
-        return QString::number(n) + QLatin1Char(' ') + nom + (n > 1 ? QStringLiteral("s") : QString());
-    };
     dialogs.message(QStringLiteral("FEC écrit dans %1 : %2, %3.")
                         .arg(chemin, nombre(contenu.ecritures, QStringLiteral("écriture")),
                              nombre(contenu.lignes, QStringLiteral("ligne"))));
+}
+
+void TA_compta::validerEcritures()
+{
+    const QDate cloture = ExerciceComptable::clotureProposee(*db);
+    TF_demandeDate demande(TF_demandeDate::Usage::Validation, std::min(cloture, QDate::currentDate()), F_menu);
+    if (demande.exec() != QDialog::Accepted)
+        return;
+    const QDate jusquau = demande.date();
+    const QString jour = data::FrenchFormat::formatDate(jusquau);
+    if (!accepte(QStringLiteral("La validation est définitive : les écritures validées ne pourront plus être modifiées "
+                                "ni supprimées, et aucune écriture ne pourra plus être datée du %1 ni d'avant. Valider ?")
+                     .arg(jour),
+                 QStringLiteral("Validation annulée")))
+        return;
+    auto ecriture = creer<TC_ecriture>(this);
+    data::Transaction transaction(*db, validation);
+    const int validees = ecriture->valider(jusquau);
+    const QStringList restantes = ecriture->nonValidables(jusquau);
+    transaction.commit();
+    // The entry window, open or not, shows the entries just validated as they now are.
+    F_ecriture->validationsChangees();
+    QString texte = validees == 0 ? QStringLiteral("Aucune écriture validée jusqu'au %1.").arg(jour)
+                                  : QStringLiteral("%1 jusqu'au %2.")
+                                        .arg(nombre(validees, QStringLiteral("écriture")) +
+                                                 (validees > 1 ? QStringLiteral(" validées") : QStringLiteral(" validée")),
+                                             jour);
+    if (!restantes.isEmpty())
+        texte += QStringLiteral("\nRestent ouvertes, à corriger puis valider :\n") + enListe(restantes);
+    ui::Dialogs::current().message(texte);
 }

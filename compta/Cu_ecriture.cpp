@@ -3,6 +3,8 @@
 #include "Cu_mouvement.h"
 #include "data/Connection.h"
 #include "data/Error.h"
+#include "data/Field.h"
+#include "data/FrenchFormat.h"
 #include "data/Query.h"
 #include "data/StoredProc.h"
 #include "data/Table.h"
@@ -11,6 +13,23 @@ namespace {
 
 const QString aucuneEcriture = QStringLiteral("Aucune écriture courante : rien à vérifier");
 const QString ecritureMouvementee = QStringLiteral("L'écriture %1 a encore des mouvements : supprimez-les d'abord");
+// As the books word their own refusal, for the window to say it before the user types.
+const QString ecritureValidee = QStringLiteral(
+    "L'écriture %1 est validée depuis le %2 : elle ne peut plus être modifiée ni supprimée. Pour la corriger, extournez-la");
+const QString mouvementsValides =
+    QStringLiteral("L'écriture %1 est validée depuis le %2 : ses mouvements ne peuvent plus être ajoutés, modifiés ni "
+                   "supprimés. Pour la corriger, extournez-la");
+const QString extourneVide = QStringLiteral("L'écriture %1 n'a pas de mouvement : il n'y a rien à extourner");
+const QString libelleExtourne = QStringLiteral("Extourne de l'écriture %1");
+
+// The entries dated up to the day that are not validated, with their totals in
+// ten-thousandths and how many lines they have.
+const QString ouvertes = QStringLiteral(
+    "select e.numecr, e.dateecr, count(m.numecr), coalesce(sum(dixmilliemes(m.debit)), 0), "
+    "coalesce(sum(dixmilliemes(m.credit)), 0) "
+    "from ecriture e left join mouvement m on m.numecr = e.numecr "
+    "where e.dateecr <= ? and not exists (select 1 from validation v where v.numecr = e.numecr) "
+    "group by e.numecr, e.dateecr order by e.numecr");
 
 } // namespace
 
@@ -29,6 +48,7 @@ TC_ecriture::TC_ecriture(QObject* owner)
         &tb->addField(QStringLiteral("LIBELLEECR"), Field::Type::String, 50).setDisplayLabel(QStringLiteral("Libellé"));
     tb->afterInsert = [this](data::Dataset& d) { tbAfterInsert(d); };
     tb->beforeDelete = [this](data::Dataset& d) { tbBeforeDelete(d); };
+    tb->lockedRecord = [this] { return refus(ecritureValidee); };
 
     ps_idNouvelleEcr->setObjectName(QStringLiteral("ps_idNouvelleEcr"));
     ps_idNouvelleEcr->setDatabaseName(QStringLiteral("maBase"));
@@ -111,7 +131,13 @@ int TC_ecriture::ajouterEcriture(const QString& libelle, const QDate& date)
     tb->append();
     tbDATEECR->setValue(date);
     tbLIBELLEECR->setValue(libelle);
-    tb->post();
+    try {
+        tb->post();
+    } catch (...) {
+        // A refused entry is not left typed, to be posted again when the table closes.
+        tb->cancel();
+        throw;
+    }
     return tbNUMECR->asInteger();
 }
 
@@ -119,4 +145,85 @@ void TC_ecriture::supprimerAnterieurs(int numEcr)
 {
     qr_suppReouverture->paramByName(QStringLiteral("num")).setValue(numEcr);
     qr_suppReouverture->execSQL();
+}
+
+QDate TC_ecriture::dateValidation()
+{
+    if (!tb->isActive() || tbNUMECR->isNull())
+        return {};
+    const int numero = tbNUMECR->asInteger();
+    if (numero != numeroValidation_) {
+        dateValidation_ = tb->connection()
+                              .execute(QStringLiteral("select max(datevalidation) from validation where numecr = ?"), {numero})
+                              .at(0)
+                              .toDate();
+        numeroValidation_ = numero;
+    }
+    return dateValidation_;
+}
+
+void TC_ecriture::oublierValidations()
+{
+    numeroValidation_ = -1;
+}
+
+QString TC_ecriture::refus(const QString& message)
+{
+    const QDate validee = dateValidation();
+    return validee.isNull() ? QString() : message.arg(tbNUMECR->asInteger()).arg(data::FrenchFormat::formatDate(validee));
+}
+
+QString TC_ecriture::refusMouvements()
+{
+    return refus(mouvementsValides);
+}
+
+int TC_ecriture::valider(const QDate& jusquau)
+{
+    oublierValidations();
+    return tb->connection().execute(QStringLiteral("execute procedure valider_ecritures(?)"), {jusquau}).at(0).toInt();
+}
+
+QStringList TC_ecriture::nonValidables(const QDate& jusquau)
+{
+    QStringList motifs;
+    tb->connection().forEachRow(ouvertes, {jusquau}, [&](const std::vector<QVariant>& ligne) {
+        const QString ecriture = QStringLiteral("L'écriture %1 du %2")
+                                     .arg(ligne[0].toInt())
+                                     .arg(data::FrenchFormat::formatDate(ligne[1].toDate()));
+        const Money debit = Money::fromUnits(ligne[3].toLongLong());
+        const Money credit = Money::fromUnits(ligne[4].toLongLong());
+        if (ligne[2].toInt() == 0)
+            motifs << ecriture + QStringLiteral(" n'a pas de mouvement.");
+        else if (debit != credit)
+            motifs << ecriture + QStringLiteral(" n'est pas équilibrée : débit %1, crédit %2.").arg(debit.texte(), credit.texte());
+    });
+    return motifs;
+}
+
+int TC_ecriture::extourner(const QDate& date)
+{
+    const data::Field& numero = ensembleCourant()->fieldByName(QStringLiteral("NUMECR"));
+    if (numero.isNull())
+        throw data::Error(QStringLiteral("Aucune écriture courante : rien à extourner"));
+    const int origine = numero.asInteger();
+    struct Ligne {
+        QString numCpte;
+        Money debit;
+        Money credit;
+    };
+    std::vector<Ligne> lignes;
+    tb->connection().forEachRow(
+        QStringLiteral("select numcpte, debit, credit from mouvement where numecr = ? order by credit, numcpte, debit"),
+        {origine}, [&](const std::vector<QVariant>& ligne) {
+            lignes.push_back({ligne[0].toString(), Money::fromValue(ligne[1]), Money::fromValue(ligne[2])});
+        });
+    if (lignes.empty())
+        throw data::Error(extourneVide.arg(origine));
+    const int numEcr = ajouterEcriture(libelleExtourne.arg(origine), date);
+    // Each line on the other side, to the ten-thousandth.
+    for (const Ligne& l : lignes)
+        tb->connection().execute(QStringLiteral("insert into mouvement values (?, ?, ?, ?)"),
+                                 {numEcr, l.numCpte, l.credit.toDouble(), l.debit.toDouble()});
+    return numEcr;
 }

@@ -4,6 +4,7 @@
 #include "Money.h"
 
 #include <QDate>
+#include <QStringList>
 
 namespace data {
 class Field;
@@ -41,4 +42,29 @@ public:
     void supprimerIntermediaire();
     int ajouterEcriture(const QString& libelle, const QDate& date);
     void supprimerAnterieurs(int numEcr);
+
+    // The day the current entry was validated; null while it is open. Read once per entry
+    // shown, until oublierValidations().
+    QDate dateValidation();
+    void oublierValidations();
+    // Why the current entry's lines may no longer change, in French; empty while it is open.
+    QString refusMouvements();
+
+    // Validates, in the transaction under way, every entry dated up to the day given that
+    // has movements and balances; from then on the books take no entry dated that day or
+    // before. Gives how many were validated.
+    int valider(const QDate& jusquau);
+    // The entries dated up to the day given that are not validated and cannot be, each with
+    // why, in French ("L'écriture 5 du 03/01/2026 n'est pas équilibrée : …").
+    QStringList nonValidables(const QDate& jusquau);
+
+    // A new entry dated as given, with the current entry's accounts and amounts on the
+    // other side, labelled "Extourne de l'écriture N", made current. Gives its number.
+    int extourner(const QDate& date);
+
+private:
+    // The message, completed with the entry's number and validation day, when it is validated.
+    QString refus(const QString& message);
+    int numeroValidation_ = -1;
+    QDate dateValidation_;
 };

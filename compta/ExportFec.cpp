@@ -31,12 +31,14 @@ const QStringList champs = {
 };
 
 // Every movement of the books with its entry and its account, entry by entry, the debit
-// lines of an entry before its credit lines as the journal prints them; the closing
-// entries are left out.
+// lines of an entry before its credit lines as the journal prints them, and the day it
+// was validated, if it was; the closing entries are left out.
 const QString mouvements = QStringLiteral(
-    "select e.numecr, e.dateecr, e.libelleecr, m.numcpte, c.numcpte, c.intitulecpte, m.debit, m.credit "
+    "select e.numecr, e.dateecr, e.libelleecr, m.numcpte, c.numcpte, c.intitulecpte, m.debit, m.credit, "
+    "v.datevalidation "
     "from ecriture e join mouvement m on m.numecr = e.numecr "
     "left join compte c on c.numcpte = m.numcpte "
+    "left join validation v on v.numecr = e.numecr "
     "where not exists (select 1 from regroupement r where r.numecr = e.numecr) "
     "order by e.numecr, m.credit, m.numcpte, m.debit");
 
@@ -150,7 +152,7 @@ public:
         const int numEcr = ligne[0].toInt();
         if (lignes_.empty() || numEcr != numEcr_) {
             terminerEcriture();
-            commencerEcriture(numEcr, ligne[1], ligne[2]);
+            commencerEcriture(numEcr, ligne[1], ligne[2], ligne[8]);
         }
         const QString numCpte = ligne[3].toString();
         lignes_.push_back({compteFec(numCpte, ligne[4], ligne[5]), ligne[5].toString(), Money::fromValue(ligne[6]),
@@ -178,10 +180,12 @@ private:
         ++contenu_.nombreProblemes;
     }
 
-    void commencerEcriture(int numEcr, const QVariant& date, const QVariant& libelle)
+    void commencerEcriture(int numEcr, const QVariant& date, const QVariant& libelle, const QVariant& validation)
     {
         numEcr_ = numEcr;
         date_ = date.toDate();
+        // An entry not validated gives its own date, as the file had it before validations.
+        validation_ = validation.isNull() ? date_ : validation.toDate();
         libelle_ = libelle.toString();
         if (!date_.isValid())
             probleme(QStringLiteral("L'écriture %1 n'a pas de date.").arg(numEcr));
@@ -258,7 +262,7 @@ private:
             const Ligne& l = lignes_[i];
             const QStringList champsDeLaLigne = {
                 ExportFec::codeJournal, ExportFec::libelleJournal, numero, date, l.compteNum, l.compteLib, {}, {},
-                numero, date, libelle_, montantFec(debitCentimes[i]), montantFec(creditCentimes[i]), {}, {}, date,
+                numero, date, libelle_, montantFec(debitCentimes[i]), montantFec(creditCentimes[i]), {}, {}, dateFec(validation_),
                 {}, {}};
             texte += champsDeLaLigne.join(u'\t') + QStringLiteral("\r\n");
         }
@@ -270,6 +274,7 @@ private:
     QSaveFile& fichier_;
     int numEcr_ = 0;
     QDate date_;
+    QDate validation_;
     QString libelle_;
     std::vector<Ligne> lignes_;
     QSet<QString> comptesVus_;

@@ -3,8 +3,12 @@
 #include "Au_compta.h"
 #include "Cu_ecriture.h"
 #include "Cu_mouvement.h"
+#include "data/DataLink.h"
 #include "data/DataSource.h"
+#include "data/Dataset.h"
 #include "data/Field.h"
+#include "data/FrenchFormat.h"
+#include "data/Table.h"
 #include "ui/Controls.h"
 #include "ui/DbCtrlGrid.h"
 #include "ui/DbEdit.h"
@@ -20,6 +24,18 @@ TF_ecriture* F_ecriture = nullptr;
 namespace {
 
 const QString ecritureDesequilibree = QStringLiteral("L'écriture n'est pas équilibrée : enregistrer quand même ?");
+
+// Whatever happens to the entry shown, the window says again whether it is validated.
+class SuiviEcriture : public data::DataLink {
+public:
+    explicit SuiviEcriture(std::function<void()> montrer) : montrer_(std::move(montrer)) {}
+
+protected:
+    void dataEvent(data::DataEvent, data::Field*) override { montrer_(); }
+
+private:
+    std::function<void()> montrer_;
+};
 
 } // namespace
 
@@ -48,6 +64,10 @@ TF_ecriture::TF_ecriture(QObject* owner)
     nv_ecriture->setGeometry(16, 96, 240, 25);
     bc_verifier = ui::placedButton(Panel1, "bc_verifier", QStringLiteral("Vérifier l'écriture"), 304, 96, 121);
     connectAction(bc_verifier, &QPushButton::clicked, [this] { bc_verifierClick(); });
+    bc_extourner = ui::placedButton(Panel1, "bc_extourner", QStringLiteral("Extourner l'écriture"), 304, 28, 121);
+    connectAction(bc_extourner, &QPushButton::clicked, [this] { bc_extournerClick(); });
+    lb_validee = ui::placedLabel(Panel1, "lb_validee", QString(), 176, 12);
+    lb_validee->hide();
 
     Panel2 = ui::placedPanel(this, "Panel2", 16, 144, 489, 249, QFrame::Raised);
     Label7 = ui::placedLabel(Panel2, "Label7", QStringLiteral("Compte"), 24, 4);
@@ -73,10 +93,16 @@ TF_ecriture::TF_ecriture(QObject* owner)
     nv_mouvement->setGeometry(8, 216, 240, 25);
 }
 
+TF_ecriture::~TF_ecriture() = default;
+
 void TF_ecriture::FormCreate(QObject*)
 {
     ecriture = ui::DataModule::create<TC_ecriture>(this);
     mouvement = ui::DataModule::create<TC_mouvement>(this);
+    // The lines shown are those of the entry shown.
+    mouvement->tb->lockedRows = [this] { return ecriture->refusMouvements(); };
+    suiviEcriture_ = std::make_unique<SuiviEcriture>([this] { montrerValidation(); });
+    suiviEcriture_->setDataSource(ds_ecriture);
     // The lines' fields go by the window's captions and column headings.
     mouvement->tbNUMECR->setDisplayLabel(Label1->text());
     mouvement->tbNUMCPTE->setDisplayLabel(Label7->text());
@@ -101,6 +127,8 @@ void TF_ecriture::FormCloseQuery(QObject*, bool& canClose)
 
 void TF_ecriture::FormDestroy(QObject*)
 {
+    suiviEcriture_.reset();
+    mouvement->tb->lockedRows = nullptr;
     ecriture->free();
     ecriture = nullptr;
     mouvement->free();
@@ -110,4 +138,27 @@ void TF_ecriture::FormDestroy(QObject*)
 void TF_ecriture::bc_verifierClick()
 {
     A_compta->verifierEcriture();
+}
+
+void TF_ecriture::bc_extournerClick()
+{
+    A_compta->extournerEcriture();
+}
+
+void TF_ecriture::validationsChangees()
+{
+    if (!ecriture)
+        return;
+    ecriture->oublierValidations();
+    data::Dataset* ecritures = ecriture->ensembleCourant();
+    if (ecritures->isActive())
+        ecritures->refresh();
+}
+
+void TF_ecriture::montrerValidation()
+{
+    const QDate validee = ecriture ? ecriture->dateValidation() : QDate();
+    lb_validee->setText(validee.isNull() ? QString()
+                                         : QStringLiteral("Validée le %1").arg(data::FrenchFormat::formatDate(validee)));
+    lb_validee->setVisible(!validee.isNull());
 }

@@ -2,6 +2,8 @@
 
 #include "ui/Form.h"
 
+#include <memory>
+
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -9,6 +11,7 @@ class TC_ecriture;
 class TC_mouvement;
 
 namespace data {
+class DataLink;
 class DataSource;
 } // namespace data
 
@@ -20,11 +23,13 @@ class DbNavigator;
 } // namespace ui
 
 // "Saisie des écritures": the journal entries, each with its movement lines (account,
-// debit, credit), editable, and the check that an entry balances.
+// debit, credit), editable, the check that an entry balances, and its reversal. A
+// validated entry is shown as it stands, with its validation day, its lines read only.
 class TF_ecriture : public ui::Form {
     Q_OBJECT
 public:
     explicit TF_ecriture(QObject* owner);
+    ~TF_ecriture() override;
 
     QFrame* Panel1;
     QLabel* Label1;
@@ -35,6 +40,8 @@ public:
     ui::DbEdit* dbe_libelleEcr;
     ui::DbNavigator* nv_ecriture;
     QPushButton* bc_verifier;
+    QPushButton* bc_extourner;
+    QLabel* lb_validee;
     QFrame* Panel2;
     QLabel* Label7;
     QLabel* Label8;
@@ -54,6 +61,13 @@ public:
     void FormCloseQuery(QObject* sender, bool& canClose) override;
     void FormDestroy(QObject* sender) override;
     void bc_verifierClick();
+    void bc_extournerClick();
+    // Entries were validated: the window reads again which, and shows them so.
+    void validationsChangees();
+
+private:
+    void montrerValidation();
+    std::unique_ptr<data::DataLink> suiviEcriture_;
 };
 
 extern TF_ecriture* F_ecriture;

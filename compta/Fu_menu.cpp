@@ -52,6 +52,9 @@ TF_menu::TF_menu(QObject* owner) : ui::Form(owner)
     mn_exporterFec = fichier->addAction(QStringLiteral("&Exporter le FEC…"));
     mn_exporterFec->setObjectName(QStringLiteral("mn_exporterFec"));
     connectAction(mn_exporterFec, &QAction::triggered, [this] { mn_exporterFecClick(); });
+    mn_validerEcritures = fichier->addAction(QStringLiteral("&Valider les écritures…"));
+    mn_validerEcritures->setObjectName(QStringLiteral("mn_validerEcritures"));
+    connectAction(mn_validerEcritures, &QAction::triggered, [this] { mn_validerEcrituresClick(); });
     fichier->addSeparator();
     mn_journalModifications = fichier->addAction(QStringLiteral("Journal des &modifications…"));
     mn_journalModifications->setObjectName(QStringLiteral("mn_journalModifications"));
@@ -98,3 +101,5 @@ void TF_menu::mn_importerFecClick()
 
 void TF_menu::mn_exporterFecClick() { A_compta->exporterFec(); }
 void TF_menu::mn_journalModificationsClick() { A_compta->journalModifications(); }
+
+void TF_menu::mn_validerEcrituresClick() { A_compta->validerEcritures(); }

@@ -10,7 +10,7 @@ class QPushButton;
 // The main window "Menu général": the everyday operations in one panel, the year-end
 // work in the other, and "Quitter". Each button calls one action of A_compta. Above the
 // panels, the menu "Fichier" offers the audit file, "Importer un FEC…" and
-// "Exporter le FEC…".
+// "Exporter le FEC…", "Valider les écritures…".
 class TF_menu : public ui::Form {
     Q_OBJECT
 public:
@@ -36,6 +36,7 @@ public:
     QPushButton* bc_quitter;
     QAction* mn_importerFec;
     QAction* mn_exporterFec;
+    QAction* mn_validerEcritures;
     QAction* mn_journalModifications;
 
     void bc_planComptesClick();
@@ -54,6 +55,7 @@ public:
     void bc_quitterClick();
     void mn_importerFecClick();
     void mn_exporterFecClick();
+    void mn_validerEcrituresClick();
     void mn_journalModificationsClick();
 
 private:

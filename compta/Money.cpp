@@ -2,6 +2,7 @@
 
 #include "data/Error.h"
 #include "data/FrenchFormat.h"
+#include "data/MaskFormatter.h"
 
 #include <QString>
 #include <QVariant>
@@ -57,4 +58,9 @@ Money Money::fromDouble(double value)
 QString Money::refusHorsLimite(const QString& quoi)
 {
     return horsLimite.arg(quoi);
+}
+
+QString Money::texte() const
+{
+    return data::MaskFormatter::format(QStringLiteral("# ##0.00## F"), toDouble()).trimmed();
 }

@@ -27,6 +27,9 @@ public:
     // "Le total au débit du compte 512".
     static QString refusHorsLimite(const QString& quoi);
 
+    // As the program shows amounts, and to the ten-thousandth when it has one, so that a gap
+    // of less than a cent never reads as none: "1 234,50 F".
+    QString texte() const;
     constexpr qint64 units() const { return units_; }
     double toDouble() const { return double(units_) / 10000.0; }
 

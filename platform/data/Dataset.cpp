@@ -518,6 +518,36 @@ bool Dataset::canModify() const
     return true;
 }
 
+namespace {
+
+QString lockReason(const std::function<QString()>& lock)
+{
+    return lock ? lock() : QString();
+}
+
+} // namespace
+
+bool Dataset::canInsertRecord() const
+{
+    return canModify() && lockReason(lockedRows).isEmpty();
+}
+
+bool Dataset::canModifyRecord() const
+{
+    return canInsertRecord() && lockReason(lockedRecord).isEmpty();
+}
+
+void Dataset::checkUnlocked(bool currentRecord) const
+{
+    if (!canModify())
+        throw Error(msg::readOnlyDataset.arg(name()));
+    QString reason = lockReason(lockedRows);
+    if (reason.isEmpty() && currentRecord)
+        reason = lockReason(lockedRecord);
+    if (!reason.isEmpty())
+        throw Error(reason);
+}
+
 void Dataset::checkBrowseMode()
 {
     if (state_ == State::Edit || state_ == State::Insert) {
@@ -538,8 +568,7 @@ void Dataset::startNewRow(int at, bool inOrder)
     settle();
     checkActive();
     checkBrowseMode();
-    if (!canModify())
-        throw Error(msg::readOnlyDataset.arg(name()));
+    checkUnlocked(false);
     window_->setNewPlace(at);
     newInOrder_ = inOrder;
     buffer_ = Row();
@@ -615,8 +644,7 @@ void Dataset::edit()
     checkActive();
     if (state_ == State::Edit || state_ == State::Insert)
         return;
-    if (!canModify())
-        throw Error(msg::readOnlyDataset.arg(name()));
+    checkUnlocked(true);
     const Row* row = currentRow();
     if (!row) {
         append();
@@ -691,8 +719,7 @@ void Dataset::remove()
         cancel();
         return;
     }
-    if (!canModify())
-        throw Error(msg::readOnlyDataset.arg(name()));
+    checkUnlocked(true);
     if (state_ == State::Edit)
         cancel();
     // Lines being typed under this record are written first: the books then say whether

@@ -89,6 +89,16 @@ public:
     // staying in edit.
     void updateRecord();
     virtual bool canModify() const;
+    // Why the rows may not change now, empty when they may: rows the books hold as final are
+    // only looked at. lockedRows keeps every row as it is and takes no new one; lockedRecord
+    // keeps the current record alone, and new ones may still be made. Asked before a record
+    // is made, changed or deleted, and by the controls and navigators to offer it.
+    std::function<QString()> lockedRows;
+    std::function<QString()> lockedRecord;
+    // The dataset can change and no lock stands: a new record may be made; the current
+    // record may change or go.
+    bool canInsertRecord() const;
+    bool canModifyRecord() const;
     // Leaves the record being edited, as every move, close, refresh or relink does: posts
     // what was typed, cancels a new record that holds nothing typed, then has the detail
     // datasets do the same. A refused post throws and leaves that record in edit.
@@ -175,6 +185,8 @@ private:
     friend class Field;
 
     struct Reader;
+    // Throws what keeps the rows, or the current record as well, from changing.
+    void checkUnlocked(bool currentRecord) const;
     // The current record's number and row: a move that changes the number, or the row's
     // identity, reached another record, though the rows were read anew on the way. The
     // identity is worked out only when the number stays: most moves change it.

@@ -186,9 +186,9 @@ void DbCtrlGrid::Private::follow()
     livePanel->move(0, current * panelHeight);
     // Records only read show no live boxes where there is no record; where records may be
     // made, the first one is typed there.
-    livePanel->setVisible(active && (d->canModify() || hasCurrent));
+    livePanel->setVisible(active && (d->canInsertRecord() || hasCurrent));
     showPosition();
-    const QString& tip = active && d->canModify() ? data::msg::gridEnterAddsLines : data::msg::gridEnterGoesOn;
+    const QString& tip = active && d->canInsertRecord() ? data::msg::gridEnterAddsLines : data::msg::gridEnterGoesOn;
     if (grid.toolTip() != tip)
         grid.setToolTip(tip);
 }
@@ -303,7 +303,7 @@ bool DbCtrlGrid::Private::nextLine()
     ErrorGuard::run([d, &moved] {
         const int before = d->recNo();
         d->next();
-        if (d->recNo() == before && d->canModify())
+        if (d->recNo() == before && d->canInsertRecord())
             d->append();
         moved = d->recNo() != before;
     });

@@ -237,6 +237,8 @@ void DbNavigator::updateButtons()
     const bool browsing = active && !editing;
     const bool modifiable = browsing && d->canModify();
     const bool hasRecord = active && !d->isEmpty();
+    const bool insertable = modifiable && d->canInsertRecord();
+    const bool recordModifiable = insertable && hasRecord && d->canModifyRecord();
     // A dataset that cannot change offers the moves only.
     const auto enabled = [&](Button b) {
         switch (b) {
@@ -244,10 +246,10 @@ void DbNavigator::updateButtons()
         case Prior: return browsing && d->recNo() > 1;
         case Next:
         case Last: return browsing && !d->eof();
-        case Refresh:
-        case Insert: return modifiable;
+        case Refresh: return modifiable;
+        case Insert: return insertable;
         case Delete:
-        case Edit: return modifiable && hasRecord;
+        case Edit: return recordModifiable;
         case Post:
         case Cancel: return editing;
         }

@@ -31,7 +31,7 @@ void FieldLink::setReadOnly(bool readOnly)
 bool FieldLink::canModify() const
 {
     const data::Field* f = field();
-    if (readOnly_ || !f || !f->dataset().canModify())
+    if (readOnly_ || !f || !f->dataset().canModifyRecord())
         return false;
     switch (f->kind()) {
     case data::Field::Kind::Data:

@@ -45,6 +45,7 @@ int main(int argc, char** argv)
         return 2;
     }
     auto engine = std::make_shared<testsupport::FaultyEngine>();
+    engine->countCalls(QStringLiteral("VALIDER_ECRITURES"));
     A_compta->db->close();
     A_compta->db->setEngine(engine);
     A_compta->db->open();

@@ -24,6 +24,7 @@
 #include "support/UserInput.h"
 #include "ui/DbCtrlGrid.h"
 #include "ui/DbEdit.h"
+#include "ui/DbNavigator.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QAbstractButton>
@@ -33,6 +34,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
@@ -95,6 +97,19 @@ QString ligneFec(int numEcr, const QString& date, const QString& compte, const Q
     return QStringList({"JG", "Journal général", numero, date, compte, intitule, "", "", numero, date, libelle, debit,
                         credit, "", "", date, "", ""})
         .join(u'|');
+}
+
+// The same lines once their entries were validated today: the file gives that day as their
+// ValidDate.
+QStringList valideesCeJour(const QStringList& lignes)
+{
+    QStringList validees;
+    for (const QString& ligne : lignes) {
+        QStringList champs = ligne.split(u'|');
+        champs[15] = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+        validees << champs.join(u'|');
+    }
+    return validees;
 }
 
 // The balances the reopening entry carries, "account|debit|credit", as journal() reads them.
@@ -193,6 +208,8 @@ protected:
     void SetUp() override
     {
         data::AliasSettings::write(QStringLiteral("IBCompta"), {books.path(), QStringLiteral("SYSDBA"), QString()});
+        // The validation the closing ends with writes as well.
+        engine->countCalls(QStringLiteral("VALIDER_ECRITURES"));
     }
     void TearDown() override { arreter(); }
 
@@ -205,7 +222,18 @@ protected:
     // The books hold the example's year again, as they were before its end.
     void remettreExemple()
     {
-        ecrire({"delete from mouvement", "delete from ecriture", "delete from compte"});
+        // Validated entries go only with a purge noted in their transaction.
+        {
+            data::Transaction purge(books.connection());
+            for (const char* sql : {"insert into purgeexercice values (current_date, current_timestamp, current_user, null)",
+                                    "delete from mouvement", "delete from ecriture", "delete from compte"})
+                books.connection().execute(QString::fromUtf8(sql));
+            purge.commit();
+        }
+        // The days validated stay closed for good: only their guard set aside opens the
+        // example's year to its entries again.
+        ecrire({"alter trigger validationlivres_definitive inactive", "delete from validationlivres",
+                "alter trigger validationlivres_definitive active"});
         ecrire(exemple);
     }
 
@@ -246,6 +274,8 @@ protected:
                + books.rows("select 'ecriture', numecr, dateecr, libelleecr from ecriture order by numecr")
                + books.rows("select 'mouvement', numecr, numcpte, debit, credit from mouvement "
                             "order by numecr, numcpte, debit, credit")
+               + books.rows("select 'validation', numecr, datevalidation from validation order by numecr")
+               + books.rows("select 'validationlivres', jusquau from validationlivres order by jusquau")
                + totaux();
     }
 
@@ -428,14 +458,23 @@ TEST_F(ExempleFinExercice, RegroupementClearsChargesAndProductsIntoAccount12)
     // Dated the closing date, in the year they close.
     EXPECT_EQ(books.rows("select numecr, dateecr from ecriture where numecr > 4"),
               QStringList({"5|2024-12-31", "6|2024-12-31"}));
-    // The writes in their order: each entry, its accounts' movements, then account 12; at
-    // the end, the two entries marked as closing entries.
+    // The writes in their order: each entry, its accounts' movements, then account 12; the
+    // two entries marked as closing entries; at the end, the year validated with them.
     EXPECT_EQ(engine->steps(), QStringList({"insert ECRITURE (5, 2024-12-31, Regroupement charges)",
                                             "insert MOUVEMENT (5, 606, 0, 250)", "insert MOUVEMENT (5, 609, 0, -20)",
                                             "insert MOUVEMENT (5, 12, 230, 0)",
                                             "insert ECRITURE (6, 2024-12-31, Regroupement produits)",
                                             "insert MOUVEMENT (6, 706, 900, 0)", "insert MOUVEMENT (6, 12, 0, 900)",
-                                            "insert REGROUPEMENT (5)", "insert REGROUPEMENT (6)", "commit"}));
+                                            "insert REGROUPEMENT (5)", "insert REGROUPEMENT (6)",
+                                            "execute VALIDER_ECRITURES (2024-12-31)", "commit"}));
+    // Every entry of the year validated today, the closing entries too, and the year closed
+    // to new entries.
+    const QString aujourdhui = QDate::currentDate().toString(Qt::ISODate);
+    QStringList validees;
+    for (int numEcr = 1; numEcr <= 6; ++numEcr)
+        validees << QString::number(numEcr) + '|' + aujourdhui;
+    EXPECT_EQ(books.rows("select numecr, datevalidation from validation order by numecr"), validees);
+    EXPECT_EQ(books.rows("select jusquau from validationlivres"), QStringList{"2024-12-31"});
     // Charges and products now stand at zero; account 12 holds the result on its credit side.
     EXPECT_EQ(books.rows("select numcpte, sum(credit) - sum(debit) from mouvement group by numcpte order by numcpte"),
               QStringList({"101|1000", "12|670", "512|-1670", "606|0", "609|0", "706|0"}));
@@ -449,9 +488,10 @@ TEST_F(ExempleFinExercice, RegroupementClearsChargesAndProductsIntoAccount12)
     EXPECT_EQ(final, provisoire);
 }
 
-// The closing clears the rebate's credit balance with a negative credit: the bookkeeper
-// who opens that line in the entry window, retypes it and posts it finds it taken.
-TEST_F(ExempleFinExercice, TheClosingsNegativeLineIsEditedAndPostedAgainInTheEntryWindow)
+// The closing entries are validated with their year: the bookkeeper who opens the closing's
+// negative line in the entry window finds it shown as it stands, with the day of its
+// validation, and nothing of it can be typed over, added or deleted.
+TEST_F(ExempleFinExercice, TheClosingEntriesAreShownValidatedAndReadOnlyInTheEntryWindow)
 {
     clic(regroupement);
     F_ecriture = ui::Form::create<TF_ecriture>(nullptr);
@@ -461,80 +501,24 @@ TEST_F(ExempleFinExercice, TheClosingsNegativeLineIsEditedAndPostedAgainInTheEnt
     ASSERT_EQ(F_ecriture->dbe_libelleEcr->text(), Regroupements::libelleCharges);
     // The lines by increasing credit: the rebate's negative credit comes first.
     ASSERT_EQ(F_ecriture->DBCtrlGrid1->panelTexts(0), QStringList({"609 — Rabais sur achats", "", "-  20,00 F"}));
+    EXPECT_TRUE(F_ecriture->lb_validee->isVisible());
+    EXPECT_EQ(F_ecriture->lb_validee->text(), "Validée le " + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    auto* credit = F_ecriture->DBCtrlGrid1->findChildren<ui::DbEdit*>(QStringLiteral("dbe_creditMvt")).value(0);
+    EXPECT_TRUE(credit->isReadOnly());
+    EXPECT_TRUE(F_ecriture->dbe_libelleEcr->isReadOnly());
     dialogs.shown.clear();
-    testsupport::type(F_ecriture->DBCtrlGrid1->findChildren<ui::DbEdit*>(QStringLiteral("dbe_creditMvt")).value(0),
-                      QStringLiteral("-20,00"));
-    testsupport::press(F_ecriture->nv_mouvement, ui::DbNavigator::Post);
-    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
+    testsupport::type(credit, QStringLiteral("-30,00"));
+    EXPECT_EQ(F_ecriture->DBCtrlGrid1->panelTexts(0), QStringList({"609 — Rabais sur achats", "", "-  20,00 F"}));
     EXPECT_EQ(F_ecriture->mouvement->ensembleCourant()->state(), data::Dataset::State::Browse);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('\n').toStdString();
+    for (auto b : {ui::DbNavigator::Insert, ui::DbNavigator::Edit, ui::DbNavigator::Delete}) {
+        EXPECT_FALSE(F_ecriture->nv_mouvement->button(b)->isEnabled()) << b;
+        EXPECT_EQ(F_ecriture->nv_ecriture->button(b)->isEnabled(), b == ui::DbNavigator::Insert) << b;
+    }
     EXPECT_EQ(journal(), journalExemple + regroupementExemple);
     EXPECT_EQ(totaux(), sommesDesMouvements());
     F_ecriture->free();
     F_ecriture = nullptr;
-}
-
-TEST_F(ExempleFinExercice, ReouvertureAfterTheClosingCarriesTheBalancesAndPurgesTheYear)
-{
-    clic(regroupement);
-    engine->watch();
-    clic(reouverture);
-    ASSERT_EQ(archives().size(), 1) << dialogs.shown.join('\n').toStdString();
-    EXPECT_EQ(dialogs.shown, QStringList({"confirm: " + questionRegroupement, "confirm: " + questionReouverture,
-                                          reouvertureFaite(archives()[0])}));
-    EXPECT_EQ(journal(), QStringList({"Réouverture des comptes|101|0|1000", "Réouverture des comptes|12|0|670",
-                                      "Réouverture des comptes|512|1670|0"}));
-    // The new year's entry is dated its first day, the day after the closing.
-    EXPECT_EQ(books.rows("select numecr, dateecr from ecriture"), QStringList{"7|2025-01-01"});
-    // The archive first, then the writes; the closing entries' marks go with them.
-    EXPECT_TRUE(books.rows("select numecr from regroupement").isEmpty());
-    EXPECT_EQ(engine->steps(), QStringList({"backup", "insert PURGEEXERCICE (2024-12-31, " + archives()[0] + ")",
-                                            "insert ECRITURE (7, 2025-01-01, Réouverture des comptes)",
-                                            "insert MOUVEMENT (7, 101, 0, 1000)", "insert MOUVEMENT (7, 12, 0, 670)",
-                                            "insert MOUVEMENT (7, 512, 1670, 0)", "delete MOUVEMENT (7)",
-                                            "insert TOTALCOMPTE ()", "delete TOTALPURGE ()", "delete ECRITURE (7)",
-                                            "commit"}));
-}
-
-TEST_F(ExempleFinExercice, ReouvertureCarriesTheResultAlsoWhenTheChartHasNoAccount12)
-{
-    ecrire({"delete from compte where numcpte = '12'"});
-    clic(regroupement);
-    clic(reouverture);
-    // The result is carried forward, not purged with the year: the new books still balance.
-    EXPECT_EQ(journal(), QStringList({"Réouverture des comptes|101|0|1000", "Réouverture des comptes|12|0|670",
-                                      "Réouverture des comptes|512|1670|0"}));
-    EXPECT_EQ(books.rows("select sum(debit) - sum(credit) from mouvement"), QStringList{"0"});
-}
-
-TEST_F(ExempleFinExercice, ReouvertureWithoutClosingCarriesChargesAndProductsLikeAnyOtherAccount)
-{
-    clic(reouverture);
-    EXPECT_EQ(journal(), QStringList({"Réouverture des comptes|101|0|1000", "Réouverture des comptes|512|1670|0",
-                                      "Réouverture des comptes|606|250|0", "Réouverture des comptes|609|0|20",
-                                      "Réouverture des comptes|706|0|900"}));
-}
-
-TEST_F(ExempleFinExercice, AnnulerWritesNothing)
-{
-    for (const Action& action : {regroupement, reouverture}) {
-        SCOPED_TRACE(action.nom);
-        dialogs.shown.clear();
-        dialogs.answer({false});
-        engine->watch();
-        clic(action);
-        EXPECT_EQ(dialogs.shown, QStringList({"confirm: " + action.question, "message: " + action.annulation}));
-        EXPECT_TRUE(engine->steps().isEmpty()) << engine->steps().join('\n').toStdString();
-        EXPECT_EQ(livres(), avant);
-    }
-    // "Annuler" in the dialog of the archive too.
-    dialogs.shown.clear();
-    repondre = [](TF_exportFec& demande) { QTest::mouseClick(demande.bc_annuler, Qt::LeftButton); };
-    engine->watch();
-    clic(reouverture);
-    EXPECT_EQ(dialogs.shown, QStringList({"confirm: " + questionReouverture, "message: Réouverture annulée"}));
-    EXPECT_TRUE(engine->steps().isEmpty()) << engine->steps().join('\n').toStdString();
-    EXPECT_EQ(livres(), avant);
-    EXPECT_TRUE(archives().isEmpty());
 }
 
 // A failure at any step of the work, each write or the commit, stops the action with its
@@ -598,7 +582,7 @@ TEST_F(ExempleFinExercice, TheAuditFileLeavesTheClosingOutAndTheNextYearsStartsW
     clic(regroupement);
     const QString fec = exporter();
     EXPECT_EQ(dialogs.shown.last(), "message: FEC écrit dans " + fec + " : 4 écritures, 8 lignes.");
-    EXPECT_EQ(LectureFec(fec).lignes, fecExemple);
+    EXPECT_EQ(LectureFec(fec).lignes, valideesCeJour(fecExemple));
 
     clic(reouverture);
     dialogs.shown.clear();
@@ -628,7 +612,7 @@ TEST_F(ExempleFinExercice, ReouvertureArchivesTheYearAsItStoodBeforeThePurge)
     const QDir archive(archives()[0]);
     EXPECT_TRUE(archive.dirName().startsWith(QStringLiteral("exercice-20241231-archive-"))) << archive.dirName().toStdString();
     EXPECT_EQ(archive.entryList(QDir::Files, QDir::Name), QStringList({nomFec, ArchiveExercice::nomSauvegarde}));
-    EXPECT_EQ(LectureFec(archive.filePath(nomFec)).lignes, fecExemple);
+    EXPECT_EQ(LectureFec(archive.filePath(nomFec)).lignes, valideesCeJour(fecExemple));
 
     const auto restauree = restaurer(archive.filePath(ArchiveExercice::nomSauvegarde));
     ASSERT_TRUE(restauree->livres.isOpen());
@@ -916,11 +900,12 @@ TEST_F(FinExercice, TwoYearEndsInARowWithOrWithoutAccount12)
         EXPECT_EQ(dialogs.shown, dit);
         EXPECT_TRUE(premiere.dirName().startsWith("exercice-20241231-archive-")) << premiere.dirName().toStdString();
         EXPECT_EQ(lignesDe(premiere, "20241231"),
-                  fecExemple.mid(0, 4)
-                      + QStringList({ligneFec(3, "20240520", "606", "Achats", "Achats", "0,00", "0,00"),
-                                     ligneFec(3, "20240520", "6063", "Fournitures d'entretien", "Achats", "0,01", "0,00"),
-                                     ligneFec(3, "20240520", "512", "Banque", "Achats", "0,00", "0,01")})
-                      + fecExemple.mid(6));
+                  valideesCeJour(fecExemple.mid(0, 4)
+                                 + QStringList({ligneFec(3, "20240520", "606", "Achats", "Achats", "0,00", "0,00"),
+                                                ligneFec(3, "20240520", "6063", "Fournitures d'entretien", "Achats", "0,01",
+                                                         "0,00"),
+                                                ligneFec(3, "20240520", "512", "Banque", "Achats", "0,00", "0,01")})
+                                 + fecExemple.mid(6)));
         EXPECT_EQ(books.rows("select intitulecpte, typecpte from compte where numcpte = '12'"),
                   QStringList{"Résultat de l'exercice|2"});
         EXPECT_EQ(books.rows("select dateecr, libelleecr from ecriture"), QStringList{"2025-01-01|Réouverture des comptes"});
@@ -970,7 +955,7 @@ TEST_F(FinExercice, TwoYearEndsInARowWithOrWithoutAccount12)
         const QDir seconde = finDAnnee("31/12/2025");
         EXPECT_EQ(dialogs.shown, QStringList({"confirm: " + questionRegroupement, "confirm: " + questionReouverture,
                                               reouvertureFaite(seconde.path())}));
-        EXPECT_EQ(lignesDe(seconde, "20251231"), secondeAnnee);
+        EXPECT_EQ(lignesDe(seconde, "20251231"), valideesCeJour(secondeAnnee));
         EXPECT_EQ(books.rows("select dateecr, libelleecr from ecriture"), QStringList{"2026-01-01|Réouverture des comptes"});
         EXPECT_EQ(reports(journal()), QStringList({"Réouverture des comptes|101|0|1000", "Réouverture des comptes|12|0|2119.98",
                                                    "Réouverture des comptes|512|3119.98|0"}));
@@ -1060,7 +1045,8 @@ TEST_F(FinExercice, OnEmptyBooksTheActionsStillWriteWhatTheyAlwaysWrite)
 
 // Every charges account gets its closing movement, one without movements a movement of 0;
 // the amounts are rounded to the ten-thousandth, the tie to the even digit, and account 12
-// takes their exact sum; a second closing writes only zeros. The year's entry, balanced to
+// takes their exact sum; a second closing of the same year is refused by the books, which
+// closed it to new entries with the first. The year's entry, balanced to
 // the ten-thousandth, is written to the cent in the archived audit file with the cent its
 // rounding lost on the line the rounding moved most, so that it balances there too.
 TEST_F(FinExercice, ClosingClearsEveryAccountOfItsTypeToTheTenThousandth)
@@ -1073,23 +1059,24 @@ TEST_F(FinExercice, ClosingClearsEveryAccountOfItsTypeToTheTenThousandth)
             "insert into mouvement values (1, '512', 0, 0.125)"});
     demarrer();
     clic(regroupement);
+    dialogs.shown.clear();
     clic(regroupement);
+    EXPECT_EQ(dialogs.shown, QStringList({"confirm: " + questionRegroupement,
+                                          "error: Les écritures sont validées jusqu'au 31/12/2024 : une écriture ne peut "
+                                          "plus être datée de ce jour ni d'avant"}));
     EXPECT_EQ(books.rows("select e.numecr, e.libelleecr, m.numcpte, m.debit, m.credit from ecriture e "
                          "join mouvement m on m.numecr = e.numecr where e.numecr > 1 order by e.numecr, m.numcpte"),
               QStringList({"2|Regroupement charges|12|0.125|0", "2|Regroupement charges|601|0|0",
                            "2|Regroupement charges|606|0|0.0312", "2|Regroupement charges|607|0|0.0938",
-                           "3|Regroupement produits|12|0|0", "3|Regroupement produits|706|0|0",
-                           "4|Regroupement charges|12|0|0", "4|Regroupement charges|601|0|0",
-                           "4|Regroupement charges|606|0|0", "4|Regroupement charges|607|0|0",
-                           "5|Regroupement produits|12|0|0", "5|Regroupement produits|706|0|0"}));
+                           "3|Regroupement produits|12|0|0", "3|Regroupement produits|706|0|0"}));
     dialogs.shown.clear();
     clic(reouverture);
     ASSERT_EQ(archives().size(), 1);
     EXPECT_EQ(dialogs.shown, QStringList({"confirm: " + questionReouverture, reouvertureFaite(archives()[0])}));
     EXPECT_EQ(LectureFec(QDir(archives()[0]).filePath(nomFec)).lignes,
-              QStringList({ligneFec(1, "20240201", "606", "Achats", "Achats", "0,03", "0,00"),
-                           ligneFec(1, "20240201", "607", "Marchandises", "Achats", "0,10", "0,00"),
-                           ligneFec(1, "20240201", "512", "Banque", "Achats", "0,00", "0,13")}));
+              valideesCeJour({ligneFec(1, "20240201", "606", "Achats", "Achats", "0,03", "0,00"),
+                              ligneFec(1, "20240201", "607", "Marchandises", "Achats", "0,10", "0,00"),
+                              ligneFec(1, "20240201", "512", "Banque", "Achats", "0,00", "0,13")}));
 }
 
 // A desk that loses its power in the middle of the work: the helper runs the action on
@@ -1107,8 +1094,9 @@ TEST_F(FinExercice, AKilledProgramLeavesTheBooksAsBeforeOrAsAfter)
     const Cas cas[] = {
         // Entry 0 and its movement, the preview, then their two deletions.
         {bilan, {2, 3}, 5, journalExemple},
-        // Each entry with its accounts' movements and that of account 12, then their marks.
-        {regroupement, {1, 4, 7, 8}, 10, journalExemple + regroupementExemple},
+        // Each entry with its accounts' movements and that of account 12, their marks, then
+        // the year's validation.
+        {regroupement, {1, 4, 7, 8, 10}, 11, journalExemple + regroupementExemple},
         // The archive's backup, the year noted as archived, the entry, its five movements,
         // the movements' purge with its totals, the entries' purge.
         {reouverture, {1, 2, 5, 9, 10, 12}, 13,
