@@ -488,6 +488,40 @@ TEST_F(ExempleFinExercice, RegroupementClearsChargesAndProductsIntoAccount12)
     EXPECT_EQ(final, provisoire);
 }
 
+// The year is closed on entries that all balance: while some dated up to the closing date
+// do not, or have no line, the closing is refused with their list and writes nothing; once
+// they are put right, it validates the whole year with its closing entries.
+TEST_F(ExempleFinExercice, RegroupementIsRefusedWhileEntriesOfTheYearCannotBeValidated)
+{
+    ecrire({"insert into ecriture values (7, '2024-08-01', 'Achat')", "insert into mouvement values (7, '606', 10, 0)",
+            "insert into ecriture values (8, '2024-09-01', 'A saisir')",
+            "insert into ecriture values (9, '2025-01-15', 'Achat de l''an prochain')",
+            "insert into mouvement values (9, '606', 10, 0)"});
+    const QStringList livresAvant = livres();
+    // Unbalanced too, but after the closing date: not the closed year's to hold back.
+    const QString apresCloture = QStringLiteral("confirm: Une écriture est datée après le 31/12/2024, date de clôture "
+                                                "(l'écriture 9, du 15/01/2025) : elle comptera dans l'exercice qui se "
+                                                "clôt. Continuer ?");
+    clic(regroupement);
+    EXPECT_EQ(dialogs.shown,
+              QStringList({"confirm: " + questionRegroupement, apresCloture,
+                           "error: Regroupement impossible : les écritures datées jusqu'au 31/12/2024 doivent toutes "
+                           "pouvoir être validées, et celles-ci ne le peuvent pas :\n"
+                           "- L'écriture 7 du 01/08/2024 n'est pas équilibrée : débit 10,00 F, crédit 0,00 F.\n"
+                           "- L'écriture 8 du 01/09/2024 n'a pas de mouvement."}));
+    EXPECT_EQ(livres(), livresAvant);
+
+    ecrire({"insert into mouvement values (7, '512', 0, 10)", "delete from ecriture where numecr = 8"});
+    dialogs.shown.clear();
+    clic(regroupement);
+    EXPECT_EQ(dialogs.shown, QStringList({"confirm: " + questionRegroupement, apresCloture}));
+    // The year's five entries and the two closing ones; the next year's stays open.
+    EXPECT_EQ(books.rows("select numecr from ecriture e where not exists "
+                         "(select 1 from validation v where v.numecr = e.numecr)"),
+              QStringList{"9"});
+    EXPECT_EQ(books.scalar("select count(*) from validation").toInt(), 7);
+}
+
 // The closing entries are validated with their year: the bookkeeper who opens the closing's
 // negative line in the entry window finds it shown as it stands, with the day of its
 // validation, and nothing of it can be typed over, added or deleted.
