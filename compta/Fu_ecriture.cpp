@@ -160,5 +160,6 @@ void TF_ecriture::montrerValidation()
     const QDate validee = ecriture ? ecriture->dateValidation() : QDate();
     lb_validee->setText(validee.isNull() ? QString()
                                          : QStringLiteral("Validée le %1").arg(data::FrenchFormat::formatDate(validee)));
+    lb_validee->adjustSize();
     lb_validee->setVisible(!validee.isNull());
 }

@@ -180,6 +180,8 @@ TEST_F(ValidationFenetres, AValidatedEntryIsShownReadOnlyWithItsValidationDay)
     montrer(1);
     EXPECT_TRUE(F_ecriture->lb_validee->isVisible());
     EXPECT_EQ(F_ecriture->lb_validee->text(), "Validée le " + aujourdhui);
+    // Read whole, not cut to the size of the empty label it was made.
+    EXPECT_GE(F_ecriture->lb_validee->width(), F_ecriture->lb_validee->sizeHint().width());
     for (ui::DbEdit* edit : {F_ecriture->dbe_dateEcr, F_ecriture->dbe_libelleEcr, liveEdit("dbe_debitMvt"),
                              liveEdit("dbe_creditMvt")})
         EXPECT_TRUE(edit->isReadOnly()) << edit->objectName().toStdString();
