@@ -91,6 +91,8 @@ TF_ecriture::TF_ecriture(QObject* owner)
     nv_mouvement->setObjectName(QStringLiteral("nv_mouvement"));
     nv_mouvement->setDataSource(ds_mouvement);
     nv_mouvement->setGeometry(8, 216, 240, 25);
+    // The reversal is no step of typing an entry: the keys reach it after the lines.
+    setTabOrder(nv_mouvement, bc_extourner);
 }
 
 TF_ecriture::~TF_ecriture() = default;
@@ -150,9 +152,10 @@ void TF_ecriture::validationsChangees()
     if (!ecriture)
         return;
     ecriture->oublierValidations();
-    data::Dataset* ecritures = ecriture->ensembleCourant();
-    if (ecritures->isActive())
-        ecritures->refresh();
+    // The lines too: the entry staying current, they would not be read again with it.
+    for (data::Dataset* d : {ecriture->ensembleCourant(), mouvement->ensembleCourant()})
+        if (d->isActive())
+            d->refresh();
 }
 
 void TF_ecriture::montrerValidation()

@@ -190,14 +190,24 @@ TEST_F(DeuxBureaux, LeRegroupementDUnBureauPendantQueLAutreSaisitSeVoitAuRafraic
     const QString ligne = QStringLiteral("select debit from mouvement where numecr = %1 and numcpte = '%2'")
                               .arg(moi.mouvements().fieldByName(QStringLiteral("NUMECR")).asString(),
                                    moi.mouvements().fieldByName(QStringLiteral("NUMCPTE")).asString());
+    const QString avant = valeur(ligne);
+    const QString numEcr = moi.mouvements().fieldByName(QStringLiteral("NUMECR")).asString();
     moi.mouvements().edit();
     moi.mouvements().fieldByName(QStringLiteral("DEBIT")).setValue(9.5);
 
     attendre(*bureau({QStringLiteral("regroupement"), QString()}));
 
-    // The grouping changed no line of the year: the line in edit goes in as typed.
-    moi.mouvements().post();
-    EXPECT_EQ(valeur(ligne), "9.5");
+    // The grouping validated the year with its closing entries: the line in edit is
+    // refused by the books, in French, and stays as the year was closed on it.
+    QString refus;
+    try {
+        moi.mouvements().post();
+    } catch (const data::Error& e) {
+        refus = e.message();
+    }
+    EXPECT_TRUE(refus.startsWith(QStringLiteral("L'écriture %1 est validée depuis le ").arg(numEcr))) << refus.toStdString();
+    moi.mouvements().cancel();
+    EXPECT_EQ(valeur(ligne), avant);
     A_compta->ecritures();
     const QStringList vus = moi.libelles();
     EXPECT_EQ(vus.size(), 6) << vus.join('|').toStdString();

@@ -170,14 +170,18 @@ TEST_F(ValidationFenetres, ADayToComeOrADeclinedValidationValidatesNothing)
     EXPECT_TRUE(books.rows("select jusquau from validationlivres").isEmpty());
 }
 
-// A validated entry is shown as it stands with its validation day, nothing of it to type
-// over, add or delete; an open entry beside it stays as it always was, and a new entry may
+// A validated entry is shown as it stands with its validation day, as soon as it is
+// validated, nothing of it to type over, add or delete; an open entry beside it stays as it always was, and a new entry may
 // still be begun from the validated one.
 TEST_F(ValidationFenetres, AValidatedEntryIsShownReadOnlyWithItsValidationDay)
 {
     ecrirePrintemps();
-    valider("31/03/2026");
     montrer(1);
+    EXPECT_FALSE(F_ecriture->lb_validee->isVisible());
+    EXPECT_FALSE(F_ecriture->dbe_libelleEcr->isReadOnly());
+    // The window open meanwhile shows the entry validated at once.
+    valider("31/03/2026");
+    ASSERT_EQ(F_ecriture->dbe_numEcr->text(), "1");
     EXPECT_TRUE(F_ecriture->lb_validee->isVisible());
     EXPECT_EQ(F_ecriture->lb_validee->text(), "Validée le " + aujourdhui);
     // Read whole, not cut to the size of the empty label it was made.
