@@ -7,6 +7,7 @@
 #include "Fu_menu.h"
 #include "LectureFec.h"
 #include "data/Dataset.h"
+#include "data/Transaction.h"
 #include "support/Isql.h"
 #include "support/UserInput.h"
 #include "ui/DbNavigator.h"
@@ -21,6 +22,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 using testsupport::choose;
 using testsupport::press;
@@ -168,6 +172,28 @@ TEST_F(ValidationFenetres, ADayToComeOrADeclinedValidationValidatesNothing)
     EXPECT_EQ(dialogs.shown, QStringList({confirmationValidation.arg("31/03/2026"), "message: Validation annulée"}));
     EXPECT_TRUE(validation().isEmpty());
     EXPECT_TRUE(books.rows("select jusquau from validationlivres").isEmpty());
+}
+
+// Another desk was posting a line into the sale as the validation began: the validation
+// waits for it, finds the sale no longer balanced and leaves it open, rather than validate
+// it as it stood and let the line in after.
+TEST_F(ValidationFenetres, ALinePostedMeanwhileByAnotherDeskIsWaitedForAndCounted)
+{
+    ecrirePrintemps();
+    auto ligne = std::make_unique<data::Transaction>(books.connection());
+    books.connection().execute(QStringLiteral("insert into mouvement values (1, '606', 5, 0)"));
+    std::thread validerPlusTard([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        ligne->commit();
+    });
+    valider("31/03/2026");
+    validerPlusTard.join();
+    EXPECT_EQ(dialogs.shown.value(1),
+              "message: Aucune écriture validée jusqu'au 31/03/2026.\nRestent ouvertes, à corriger puis valider :\n"
+              "- L'écriture 1 du 01/03/2026 n'est pas équilibrée : débit 105,1235 F, crédit 100,1235 F.\n"
+              "- L'écriture 2 du 05/03/2026 n'est pas équilibrée : débit 50,00 F, crédit 40,00 F.\n"
+              "- L'écriture 3 du 10/03/2026 n'a pas de mouvement.");
+    EXPECT_TRUE(validation().isEmpty());
 }
 
 // A validated entry is shown as it stands with its validation day, as soon as it is

@@ -1,4 +1,5 @@
 #include "data/DataSource.h"
+#include "data/Error.h"
 #include "data/Query.h"
 #include "data/Table.h"
 #include "support/TestDatabase.h"
@@ -9,6 +10,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using data::Dataset;
@@ -269,4 +271,49 @@ TEST_F(DbNavigatorTest, IsOneStopOfTheTabOrderWhereTheArrowsPickAButtonAndSpaceO
     QTest::keyClick(row, Qt::Key_Space);
     EXPECT_TRUE(comptes.eof());
     EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+// Records the books hold as final: a locked record is only looked at, by the navigator, its
+// edits and the dataset itself, which says why, while new records may still be made; locked
+// rows take no new record either. Each record is asked as it becomes current.
+TEST_F(DbNavigatorTest, LockedRecordsAndRowsAreOfferedForLookingOnlyAndRefusedWithTheirReason)
+{
+    ui::DbEdit intitule;
+    intitule.setDataSource(&ds);
+    intitule.setFieldName("INTITULECPTE");
+    const QString raison = QStringLiteral("Le compte 512 est arrêté");
+    comptes.lockedRecord = [&] {
+        return comptes.fieldByName("NUMCPTE").asString() == "512" ? raison : QString();
+    };
+    ASSERT_EQ(comptes.fieldByName("NUMCPTE").asString(), "401");
+    EXPECT_EQ(enabled(), "next last insert delete edit refresh");
+    EXPECT_FALSE(intitule.isReadOnly());
+    click(DbNavigator::Next);
+    EXPECT_EQ(enabled(), "first prior next last insert refresh");
+    EXPECT_TRUE(intitule.isReadOnly());
+    for (const auto& refuse : {std::function<void()>([&] { comptes.edit(); }), std::function<void()>([&] { comptes.remove(); })}) {
+        try {
+            refuse();
+            ADD_FAILURE() << "not refused";
+        } catch (const data::Error& e) {
+            EXPECT_EQ(e.message(), raison);
+        }
+    }
+    EXPECT_EQ(comptes.state(), Dataset::State::Browse);
+    click(DbNavigator::Insert);
+    EXPECT_EQ(comptes.state(), Dataset::State::Insert);
+    EXPECT_FALSE(intitule.isReadOnly());
+    comptes.cancel();
+
+    comptes.lockedRows = [&] { return raison; };
+    ds.notify(data::DataEvent::DatasetChanged);
+    EXPECT_EQ(enabled(), "first prior next last refresh");
+    try {
+        comptes.append();
+        ADD_FAILURE() << "not refused";
+    } catch (const data::Error& e) {
+        EXPECT_EQ(e.message(), raison);
+    }
+    EXPECT_EQ(db.rows("select numcpte, intitulecpte from compte order by numcpte"),
+              QStringList({"401|Fournisseurs", "512|Banque", "606|Achats"}));
 }
