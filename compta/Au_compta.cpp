@@ -77,6 +77,8 @@ void TA_compta::planComptes()
 
 void TA_compta::ecritures()
 {
+    // Entries another desk validated since are shown so.
+    F_ecriture->ecriture->oublierValidations();
     F_ecriture->ecriture->rafraichir();
     // Accounts made in the chart since the last time are offered for the new lines.
     F_ecriture->mouvement->compte->rafraichir();

@@ -174,6 +174,13 @@ const data::Engine::TransactionOptions validation{
     {QStringLiteral("ECRITURE"), QStringLiteral("MOUVEMENT"), QStringLiteral("VALIDATION"),
      QStringLiteral("VALIDATIONLIVRES")}};
 
+// The entry window, open or not, shows the entries just validated as they now are.
+void ecrituresValidees()
+{
+    if (F_ecriture)
+        F_ecriture->validationsChangees();
+}
+
 // The year-end work itself, with controllers of its own on the balances of that view.
 void travailler(TA_compta& module, const std::function<void(TC_ecriture&, TC_compte&, TC_mouvement&)>& travail)
 {
@@ -306,6 +313,7 @@ void TA_compta::regroupement()
         ecriture.valider(cloture);
     });
     transaction.commit();
+    ecrituresValidees();
 }
 
 void TA_compta::reouverture()
@@ -365,8 +373,7 @@ void TA_compta::validerEcritures()
     const int validees = ecriture->valider(jusquau);
     const QStringList restantes = ecriture->nonValidables(jusquau);
     transaction.commit();
-    // The entry window, open or not, shows the entries just validated as they now are.
-    F_ecriture->validationsChangees();
+    ecrituresValidees();
     QString texte = validees == 0 ? QStringLiteral("Aucune écriture validée jusqu'au %1.").arg(jour)
                                   : QStringLiteral("%1 jusqu'au %2.")
                                         .arg(nombre(validees, QStringLiteral("écriture")) +

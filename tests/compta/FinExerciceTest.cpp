@@ -522,13 +522,21 @@ TEST_F(ExempleFinExercice, RegroupementIsRefusedWhileEntriesOfTheYearCannotBeVal
     EXPECT_EQ(books.scalar("select count(*) from validation").toInt(), 7);
 }
 
-// The closing entries are validated with their year: the bookkeeper who opens the closing's
-// negative line in the entry window finds it shown as it stands, with the day of its
-// validation, and nothing of it can be typed over, added or deleted.
+// The closing entries are validated with their year, and the year's entries with them: the
+// bookkeeper who opens the closing's negative line in the entry window finds it shown as it
+// stands, with the day of its validation, and nothing of it can be typed over, added or
+// deleted.
 TEST_F(ExempleFinExercice, TheClosingEntriesAreShownValidatedAndReadOnlyInTheEntryWindow)
 {
-    clic(regroupement);
+    // The window open on the year's first entry while the year is closed shows it validated
+    // at once.
     F_ecriture = ui::Form::create<TF_ecriture>(nullptr);
+    QTest::mouseClick(F_menu->bc_ecritures, Qt::LeftButton);
+    ASSERT_EQ(F_ecriture->dbe_numEcr->text(), "1");
+    EXPECT_FALSE(F_ecriture->lb_validee->isVisible());
+    clic(regroupement);
+    EXPECT_TRUE(F_ecriture->lb_validee->isVisible());
+    EXPECT_TRUE(F_ecriture->dbe_libelleEcr->isReadOnly());
     QTest::mouseClick(F_menu->bc_ecritures, Qt::LeftButton);
     testsupport::press(F_ecriture->nv_ecriture, ui::DbNavigator::Last);
     testsupport::press(F_ecriture->nv_ecriture, ui::DbNavigator::Prior);
