@@ -29,7 +29,7 @@ TF_demandeDate::TF_demandeDate(Usage usage, const QDate& proposee, QWidget* pare
     bc_ok->setDefault(true);
     connect(bc_ok, &QPushButton::clicked, this, [this] { ui::ErrorGuard::run([this] { bc_okClick(); }); });
     connect(bc_annuler, &QPushButton::clicked, this, &QDialog::reject);
-    setFixedSize(337, 93);
+    setFixedSize(268, 93);
     ed_date->setFocus();
 }
 

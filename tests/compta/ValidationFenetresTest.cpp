@@ -10,6 +10,7 @@
 #include "data/Transaction.h"
 #include "support/Isql.h"
 #include "support/UserInput.h"
+#include "support/WindowLayout.h"
 #include "ui/DbNavigator.h"
 
 #include <QAction>
@@ -164,6 +165,12 @@ TEST_F(ValidationFenetres, ADayToComeOrADeclinedValidationValidatesNothing)
     EXPECT_EQ(dialogs.shown, QStringList{"error: Le " + demain + " est à venir : les écritures ne se valident que jusqu'à "
                                          "aujourd'hui, les jours à venir restant ouverts aux écritures."});
     dialogs.shown.clear();
+    // Each of its uses lays the dialog out whole.
+    for (const auto usage : {TF_demandeDate::Usage::Validation, TF_demandeDate::Usage::Extourne}) {
+        TF_demandeDate demande(usage, QDate::currentDate());
+        demande.show();
+        testsupport::expectLaidOut(demande);
+    }
     valider("31/02/2026");
     EXPECT_EQ(dialogs.shown, QStringList{"error: « 31/02/2026 » n'est pas une date (jj/mm/aaaa attendu)."});
     dialogs.shown.clear();
@@ -210,8 +217,10 @@ TEST_F(ValidationFenetres, AValidatedEntryIsShownReadOnlyWithItsValidationDay)
     ASSERT_EQ(F_ecriture->dbe_numEcr->text(), "1");
     EXPECT_TRUE(F_ecriture->lb_validee->isVisible());
     EXPECT_EQ(F_ecriture->lb_validee->text(), "Validée le " + aujourdhui);
-    // Read whole, not cut to the size of the empty label it was made.
+    // Read whole, not cut to the size of the empty label it was made, nor over the controls
+    // beside it.
     EXPECT_GE(F_ecriture->lb_validee->width(), F_ecriture->lb_validee->sizeHint().width());
+    testsupport::expectLaidOut(*F_ecriture);
     for (ui::DbEdit* edit : {F_ecriture->dbe_dateEcr, F_ecriture->dbe_libelleEcr, liveEdit("dbe_debitMvt"),
                              liveEdit("dbe_creditMvt")})
         EXPECT_TRUE(edit->isReadOnly()) << edit->objectName().toStdString();
