@@ -375,6 +375,10 @@ int yearEndScriptChild(const QString& books, const QString& script)
                      .arg(debit.toDouble(), 0, 'f', 4)
                      .arg(credit.toDouble(), 0, 'f', 4);
     };
+    // The closing first looks for entries of the year that cannot be validated.
+    lines << QStringLiteral("select count(*) from (select e.numecr from ecriture e left join mouvement m on m.numecr = "
+                            "e.numecr where e.dateecr <= '2023-12-31' and not exists (select 1 from validation v where "
+                            "v.numecr = e.numecr) group by e.numecr);");
     for (const auto& [type, label, n] : {std::tuple{3, "Regroupement charges", first},
                                          std::tuple{4, "Regroupement produits", first + 1}}) {
         entry(n, label);
@@ -386,6 +390,9 @@ int yearEndScriptChild(const QString& books, const QString& script)
             }
         movement(n, QStringLiteral("12"), type == 3 ? total : Money(), type == 4 ? -total : Money());
     }
+    // It ends validating the year; the reopening notes its purge before it.
+    lines << QStringLiteral("execute procedure valider_ecritures('2023-12-31');")
+          << QStringLiteral("insert into purgeexercice values ('2023-12-31', current_timestamp, current_user, null);");
     entry(first + 2, "Réouverture des comptes");
     for (const auto& [account, s] : soldes)
         if (s.first == 1 || s.first == 2)
