@@ -378,7 +378,8 @@ int yearEndScriptChild(const QString& books, const QString& script)
     // The closing first looks for entries of the year that cannot be validated.
     lines << QStringLiteral("select count(*) from (select e.numecr from ecriture e left join mouvement m on m.numecr = "
                             "e.numecr where e.dateecr <= '2023-12-31' and not exists (select 1 from validation v where "
-                            "v.numecr = e.numecr) group by e.numecr);");
+                            "v.numecr = e.numecr) group by e.numecr having count(m.numecr) = 0 or sum(dixmilliemes(m.debit)) "
+                            "<> sum(dixmilliemes(m.credit)));");
     for (const auto& [type, label, n] : {std::tuple{3, "Regroupement charges", first},
                                          std::tuple{4, "Regroupement produits", first + 1}}) {
         entry(n, label);

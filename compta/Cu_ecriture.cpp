@@ -22,14 +22,16 @@ const QString mouvementsValides =
 const QString extourneVide = QStringLiteral("L'écriture %1 n'a pas de mouvement : il n'y a rien à extourner");
 const QString libelleExtourne = QStringLiteral("Extourne de l'écriture %1");
 
-// The entries dated up to the day that are not validated, with their totals in
-// ten-thousandths and how many lines they have.
-const QString ouvertes = QStringLiteral(
+// The entries dated up to the day that are not validated and have no line or do not
+// balance, with their totals in ten-thousandths and how many lines they have: the books
+// find them, rather than send every entry still open.
+const QString nonValidees = QStringLiteral(
     "select e.numecr, e.dateecr, count(m.numecr), coalesce(sum(dixmilliemes(m.debit)), 0), "
     "coalesce(sum(dixmilliemes(m.credit)), 0) "
     "from ecriture e left join mouvement m on m.numecr = e.numecr "
     "where e.dateecr <= ? and not exists (select 1 from validation v where v.numecr = e.numecr) "
-    "group by e.numecr, e.dateecr order by e.numecr");
+    "group by e.numecr, e.dateecr "
+    "having count(m.numecr) = 0 or sum(dixmilliemes(m.debit)) <> sum(dixmilliemes(m.credit)) order by e.numecr");
 
 } // namespace
 
@@ -187,16 +189,16 @@ int TC_ecriture::valider(const QDate& jusquau)
 QStringList TC_ecriture::nonValidables(const QDate& jusquau)
 {
     QStringList motifs;
-    tb->connection().forEachRow(ouvertes, {jusquau}, [&](const std::vector<QVariant>& ligne) {
+    tb->connection().forEachRow(nonValidees, {jusquau}, [&](const std::vector<QVariant>& ligne) {
         const QString ecriture = QStringLiteral("L'écriture %1 du %2")
                                      .arg(ligne[0].toInt())
                                      .arg(data::FrenchFormat::formatDate(ligne[1].toDate()));
-        const Money debit = Money::fromUnits(ligne[3].toLongLong());
-        const Money credit = Money::fromUnits(ligne[4].toLongLong());
         if (ligne[2].toInt() == 0)
             motifs << ecriture + QStringLiteral(" n'a pas de mouvement.");
-        else if (debit != credit)
-            motifs << ecriture + QStringLiteral(" n'est pas équilibrée : débit %1, crédit %2.").arg(debit.texte(), credit.texte());
+        else
+            motifs << ecriture + QStringLiteral(" n'est pas équilibrée : débit %1, crédit %2.")
+                                     .arg(Money::fromUnits(ligne[3].toLongLong()).texte(),
+                                          Money::fromUnits(ligne[4].toLongLong()).texte());
     });
     return motifs;
 }
