@@ -8,6 +8,9 @@
 #include "LectureFec.h"
 #include "LivresAnciens.h"
 #include "MiseAJourLivres.h"
+#include "Ru_balance.h"
+#include "Ru_bilan.h"
+#include "Ru_journalModifications.h"
 
 #include "data/AliasSettings.h"
 #include "data/Connection.h"
@@ -17,6 +20,7 @@
 #include "data/Messages.h"
 #include "data/Table.h"
 #include "data/Transaction.h"
+#include "report/ReportFixture.h"
 #include "support/EnvironmentGuard.h"
 #include "support/FirebirdServer.h"
 #include "support/TestDatabase.h"
@@ -44,6 +48,7 @@
 #include <memory>
 #include <set>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 using testsupport::rowsOf;
@@ -66,7 +71,7 @@ protected:
         livres.create(testsupport::TestDatabase::sourceText(QStringLiteral("compta/schema.sql")));
         for (const char* compte : {"('12', 'Résultat de l''exercice', 2)", "('411', 'Clients', 1)", "('445', 'TVA', 2)",
                                    "('512', 'Banque', 1)", "('606', 'Achats', 3)", "('706', 'Prestations', 4)"})
-            livres.execute(QStringLiteral("insert into compte values %1").arg(QLatin1String(compte)));
+            livres.execute(QStringLiteral("insert into compte values %1").arg(QString::fromUtf8(compte)));
         data::AliasSettings::write(QStringLiteral("IBCompta"), {url, server.user(), server.password()});
     }
 
@@ -450,4 +455,55 @@ TEST_F(DeuxBureaux, DeuxCommisAvecLeRoleDeSaisieSontNommesAuJournalDesModificati
     EXPECT_TRUE(dit.contains("no permission for UPDATE access to TABLE JOURNALMODIF")) << dit.toStdString();
     EXPECT_EQ(valeur("select count(*) from journalmodif where utilisateur not in ('MARIE', 'PAUL', 'SYSDBA')"), "0");
     EXPECT_EQ(valeur("select count(*) from ecriture where libelleecr = 'Changée' or numecr = 999"), "0");
+}
+
+// A clerk's desk works through its windows and reports with the role's rights alone: the
+// entry window, the trial balance, the balance sheet (whose provisional result is an entry
+// written and removed) and the record of changes, with not one refusal.
+TEST_F(DeuxBureaux, UnCommisSaisitEtOuvreLesEtatsEtLeJournalDesModificationsAvecLesSeulsDroitsDuRole)
+{
+    const QString url = server.databaseUrl(QDir(server.folder()).filePath(QStringLiteral("compta.fdb")));
+    livres.execute(QStringLiteral("create user marie password 'mdp-marie'"));
+    livres.execute(QStringLiteral("grant saisie to marie"));
+    data::AliasSettings::write(QStringLiteral("IBCompta"),
+                               {url, QStringLiteral("MARIE"), QStringLiteral("mdp-marie"), false, 60, QString(),
+                                QStringLiteral("SAISIE")});
+    {
+        BureauDuTest marie;
+        marie.ecritures().append();
+        marie.ecritures().fieldByName(QStringLiteral("DATEECR")).setValue(QDate(2024, 5, 2));
+        marie.ecritures().fieldByName(QStringLiteral("LIBELLEECR")).setText(QStringLiteral("Prestation"));
+        marie.ecritures().post();
+        for (const auto& [compte, debit, credit] :
+             {std::tuple{"411", 120.0, 0.0}, std::tuple{"706", 0.0, 100.0}, std::tuple{"445", 0.0, 20.0}}) {
+            marie.mouvements().append();
+            marie.mouvements().fieldByName(QStringLiteral("NUMCPTE")).setText(QString::fromLatin1(compte));
+            marie.mouvements().fieldByName(QStringLiteral("DEBIT")).setValue(debit);
+            marie.mouvements().fieldByName(QStringLiteral("CREDIT")).setValue(credit);
+            marie.mouvements().post();
+        }
+        R_balance = ui::Form::create<TR_balance>(nullptr);
+        R_bilan = ui::Form::create<TR_bilan>(nullptr);
+        R_journalModifications = ui::Form::create<TR_journalModifications>(nullptr);
+        const auto textes = [](const report::PreparedPages& pages) { return reporttest::trail(pages).join('\n'); };
+        const QString balance = textes(reporttest::previewed([] { A_compta->balance(); }));
+        const QString bilan = textes(reporttest::previewed([] { A_compta->bilan(); }));
+        const QDate aujourdhui = QDate::currentDate();
+        const QString journal =
+            textes(reporttest::previewed([&] { A_compta->journalModifications(aujourdhui, aujourdhui); }));
+        for (ui::Form* f : std::initializer_list<ui::Form*>{R_balance, R_bilan, R_journalModifications})
+            f->free();
+        R_balance = nullptr;
+        R_bilan = nullptr;
+        R_journalModifications = nullptr;
+        EXPECT_TRUE(marie.dialogs.shown.isEmpty()) << marie.dialogs.shown.join('\n').toStdString();
+        EXPECT_TRUE(balance.contains("1:411\n1:Clients\n1: 120,00 F\n1: 0,00 F\n1: 120,00 F")) << balance.toStdString();
+        EXPECT_TRUE(bilan.contains("1:Clients")) << bilan.toStdString();
+        EXPECT_TRUE(journal.contains("1:MARIE") && journal.contains("1:après : écriture 1, compte 411 : débit 120,00, "
+                                                                     "crédit 0,00"))
+            << journal.toStdString();
+    }
+    // The provisional result went with its transaction; the clerk's lines stayed.
+    EXPECT_EQ(valeur("select count(*) from ecriture where numecr = 0"), "0");
+    EXPECT_EQ(valeur("select count(*) from mouvement"), "3");
 }
