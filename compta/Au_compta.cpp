@@ -107,7 +107,7 @@ void TA_compta::extournerEcriture()
     if (demande.exec() != QDialog::Accepted)
         return;
     data::Transaction transaction(*db);
-    F_ecriture->ecriture->extourner(demande.date());
+    F_ecriture->ecriture->extourner(demande.date(), *F_ecriture->mouvement);
     transaction.commit();
     // The window shows the new entry with its lines.
     F_ecriture->mouvement->ensembleCourant()->refresh();

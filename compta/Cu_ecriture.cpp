@@ -203,7 +203,7 @@ QStringList TC_ecriture::nonValidables(const QDate& jusquau)
     return motifs;
 }
 
-int TC_ecriture::extourner(const QDate& date)
+int TC_ecriture::extourner(const QDate& date, TC_mouvement& mouvement)
 {
     const data::Field& numero = ensembleCourant()->fieldByName(QStringLiteral("NUMECR"));
     if (numero.isNull())
@@ -225,7 +225,6 @@ int TC_ecriture::extourner(const QDate& date)
     const int numEcr = ajouterEcriture(libelleExtourne.arg(origine), date);
     // Each line on the other side, to the ten-thousandth.
     for (const Ligne& l : lignes)
-        tb->connection().execute(QStringLiteral("insert into mouvement values (?, ?, ?, ?)"),
-                                 {numEcr, l.numCpte, l.credit.toDouble(), l.debit.toDouble()});
+        mouvement.ajouterMouvement(numEcr, l.numCpte, l.credit, l.debit);
     return numEcr;
 }

@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QStringList>
 
+class TC_mouvement;
+
 namespace data {
 class Field;
 class StoredProc;
@@ -59,8 +61,9 @@ public:
     QStringList nonValidables(const QDate& jusquau);
 
     // A new entry dated as given, with the current entry's accounts and amounts on the
-    // other side, labelled "Extourne de l'écriture N", made current. Gives its number.
-    int extourner(const QDate& date);
+    // other side, written through mouvement, labelled "Extourne de l'écriture N", made
+    // current. Gives its number.
+    int extourner(const QDate& date, TC_mouvement& mouvement);
 
 private:
     // The message, completed with the entry's number and validation day, when it is validated.
