@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include <vector>
+
 namespace ui {
 namespace {
 
@@ -15,12 +17,27 @@ void selectable(QMessageBox& box)
     box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 }
 
+// The paths a text quotes: words with a slash, but for dates (31/12/2026), which the box
+// never breaks and which read in their sentence.
+std::vector<QRegularExpressionMatch> paths(const QString& text)
+{
+    static const QRegularExpression path(QStringLiteral("\\S*/\\S*"));
+    static const QRegularExpression date(
+        QRegularExpression::anchoredPattern(QStringLiteral("\\(?[0-9]+(/[0-9]+)+[.,;:!?)]*")));
+    std::vector<QRegularExpressionMatch> found;
+    for (QRegularExpressionMatchIterator it = path.globalMatch(text); it.hasNext();) {
+        QRegularExpressionMatch m = it.next();
+        if (!date.match(m.captured()).hasMatch())
+            found.push_back(std::move(m));
+    }
+    return found;
+}
+
 // The box's text, where a path stays on one line: the box breaks lines between words, and
 // would break a path at its slashes. A path then stands on a line of its own.
 void setText(QMessageBox& box, const QString& text)
 {
-    static const QRegularExpression path(QStringLiteral("\\S*/\\S*"));
-    if (!text.contains(path)) {
+    if (paths(text).empty()) {
         box.setTextFormat(Qt::PlainText);
         box.setText(text);
         return;
@@ -36,8 +53,7 @@ void setText(QMessageBox& box, const QString& text)
             continue;
         }
         qsizetype from = 0;
-        for (QRegularExpressionMatchIterator it = path.globalMatch(line); it.hasNext();) {
-            const QRegularExpressionMatch m = it.next();
+        for (const QRegularExpressionMatch& m : paths(line)) {
             html += words(line.mid(from, m.capturedStart() - from));
             html += QStringLiteral("<div style=\"white-space:pre\">%1</div>").arg(m.captured().toHtmlEscaped());
             from = m.capturedEnd();

@@ -98,3 +98,42 @@ TEST(MessageBoxes, APathTheyQuoteStaysOnOneLine)
     EXPECT_TRUE(QApplication::clipboard()->text().contains("le fichier\n" + path + "\nest introuvable"))
         << QApplication::clipboard()->text().toStdString();
 }
+
+// A date is no path: it reads in its sentence, even beside a path on the same line.
+TEST(MessageBoxes, ADateTheyQuoteStaysInItsSentence)
+{
+    const struct {
+        QString text;
+        Qt::TextFormat format;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("Aucune écriture ne pourra plus être datée du 31/12/2026 ni d'avant. Valider ?"), Qt::PlainText,
+         QStringLiteral("Aucune écriture ne pourra plus être datée du 31/12/2026 ni d'avant. Valider ?")},
+        {QStringLiteral("Exercice clos le 31/12/2026, archivé dans /srv/archives/exercice-2026 (le 02/01/2027)."),
+         Qt::RichText,
+         QStringLiteral("<div>Exercice clos le 31/12/2026, archivé dans</div>"
+                        "<div style=\"white-space:pre\">/srv/archives/exercice-2026</div><div>(le 02/01/2027).</div>")},
+    };
+    ui::MessageBoxDialogs boxes;
+    for (const auto& c : cases) {
+        QLabel* shown = nullptr;
+        Qt::TextFormat format = Qt::AutoText;
+        QString text;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(box);
+            for (QLabel* label : box->findChildren<QLabel*>())
+                if (label->text().contains(QStringLiteral("31/12/2026")))
+                    shown = label;
+            if (shown) {
+                format = shown->textFormat();
+                text = shown->text();
+            }
+            box->buttons().value(0)->click();
+        });
+        boxes.message(c.text);
+        ASSERT_TRUE(shown) << c.text.toStdString();
+        EXPECT_EQ(format, c.format) << c.text.toStdString();
+        EXPECT_EQ(text, c.shown);
+    }
+}
