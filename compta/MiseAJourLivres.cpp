@@ -12,7 +12,7 @@
 
 #include <optional>
 
-const int MiseAJourLivres::version = 3;
+const int MiseAJourLivres::version = 4;
 
 namespace {
 

@@ -93,10 +93,10 @@ create index ix_mouvement_ecriture_credit on mouvement (numecr, credit);
 create index ix_mouvement_compte_ecriture on mouvement (numcpte, numecr);
 
 -- Each account's debit and credit totals and number of movements, for the balances,
--- kept as rows to add up: a movement written adds its amounts, one deleted or changed
--- takes its old amounts off by a row of its own. Two desks posting to one account thus
--- never wait for each other, nor for tasser_totaux, which folds each account's rows into
--- one. Amounts are counted exactly, as whole ten-thousandths.
+-- kept as rows to add up: each transaction adds what its movements bring (and what a
+-- movement deleted or changed takes off) to rows of its own, one an account. Two desks
+-- posting to one account thus never wait for each other, nor for tasser_totaux, which
+-- folds each account's rows into one. Amounts are counted exactly, as whole ten-thousandths.
 create table totalcompte (
   numcpte    varchar(10) character set utf8 not null,
   debit      bigint not null,
@@ -187,18 +187,51 @@ begin
   return sign(coalesce(montant, 0)) * n;
 end^
 
+-- A transaction adds its movements to one row of totals of its own for each account, found
+-- again by its key: rows no other transaction writes, so that no desk waits on another, and
+-- a transaction of many movements (an import, a year-end) leaves one row an account rather
+-- than one a movement. A row undone with its statement is not found again, and another is
+-- written. The keys are remembered in the transaction's context for five hundred accounts:
+-- the further ones get a row a movement, and the transaction keeps room for its other notes.
 create trigger mouvement_totaux for mouvement
 active after insert or update or delete position 0
 as
+  declare procedure ajouter (compte varchar(10) character set utf8, debit bigint, credit bigint, mouvements integer)
+  as
+    declare variable cle char(8) character set octets;
+    declare variable ajoute boolean = false;
+    declare variable retenus integer;
+  begin
+    cle = rdb$get_context('USER_TRANSACTION', 'TOTAL ' || compte);
+    if (cle is not null) then
+    begin
+      update totalcompte t
+        set t.debit = t.debit + :debit, t.credit = t.credit + :credit, t.mouvements = t.mouvements + :mouvements
+        where t.rdb$db_key = :cle and t.numcpte = :compte and t.rdb$record_version = current_transaction;
+      ajoute = row_count > 0;
+    end
+    if (not ajoute) then
+    begin
+      insert into totalcompte values (:compte, :debit, :credit, :mouvements) returning rdb$db_key into :cle;
+      retenus = coalesce(rdb$get_context('USER_TRANSACTION', 'TOTAUX_RETENUS'), 0);
+      if (rdb$get_context('USER_TRANSACTION', 'TOTAL ' || compte) is not null) then
+        rdb$set_context('USER_TRANSACTION', 'TOTAL ' || compte, cle);
+      else if (retenus < 500) then
+      begin
+        rdb$set_context('USER_TRANSACTION', 'TOTAL ' || compte, cle);
+        rdb$set_context('USER_TRANSACTION', 'TOTAUX_RETENUS', retenus + 1);
+      end
+    end
+  end
 begin
   if (deleting and rdb$get_context('USER_TRANSACTION', 'PURGE_TOTAUX') is not null) then
     insert into totalpurge values (old.numcpte, dixmilliemes(old.debit), dixmilliemes(old.credit));
   else
   begin
     if (not inserting) then
-      insert into totalcompte values (old.numcpte, -dixmilliemes(old.debit), -dixmilliemes(old.credit), -1);
+      execute procedure ajouter(old.numcpte, -dixmilliemes(old.debit), -dixmilliemes(old.credit), -1);
     if (not deleting) then
-      insert into totalcompte values (new.numcpte, dixmilliemes(new.debit), dixmilliemes(new.credit), 1);
+      execute procedure ajouter(new.numcpte, dixmilliemes(new.debit), dixmilliemes(new.credit), 1);
   end
 end^
 
@@ -488,7 +521,7 @@ grant select on validationlivres to trigger ecriture_validee;
 grant insert on validationlivres to procedure valider_ecritures;
 grant select on totalcompte to role saisie;
 grant select, insert, delete on totalcompte to procedure tasser_totaux;
-grant insert on totalcompte to trigger mouvement_totaux;
+grant select, insert, update on totalcompte to trigger mouvement_totaux;
 grant insert on totalpurge to trigger mouvement_totaux;
 grant insert on journalmodif to procedure noter_modification;
 grant usage on sequence gen_journalmodif to procedure noter_modification;
@@ -518,6 +551,6 @@ grant usage on exception e_validation_definitive to trigger validation_definitiv
 grant usage on exception e_validation_impossible to trigger validation_definitive;
 grant usage on exception e_journal_inalterable to trigger journalmodif_inalterable;
 
-insert into versionlivres values (3);
+insert into versionlivres values (4);
 
 commit;

@@ -328,10 +328,11 @@ TEST_F(DeuxBureaux, LaReouvertureSeFaitPendantQuUnAutreBureauSaisitSansArretEtNe
 
     std::set<int> postees;
     for (const QString& ligne : QString::fromUtf8(autre->readAll()).split(u'\n', Qt::SkipEmptyParts)) {
-        if (ligne.startsWith(QStringLiteral("poste ")))
+        if (ligne.startsWith(QStringLiteral("poste "))) {
             postees.insert(ligne.mid(6).toInt());
-        else if (ligne.startsWith(QStringLiteral("refus ")))
+        } else if (ligne.startsWith(QStringLiteral("refus "))) {
             EXPECT_TRUE(ligne.endsWith(QStringLiteral(": ") + data::msg::missingReference)) << ligne.toStdString();
+        }
     }
     const QStringList archives = QDir(ArchiveExercice::racine()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_EQ(archives.size(), 1) << moi.dialogs.shown.join('\n').toStdString();

@@ -177,6 +177,62 @@ TEST_F(TotauxComptes_, TwoDesksPostingToOneAccountAtOnceBothSucceedAndFoldingMis
     EXPECT_EQ(soldes(), sommesCompletes(db));
 }
 
+// An import or a year-end writes many movements in one transaction: it leaves one row of
+// totals an account, whatever it wrote, changed, deleted or undid meanwhile.
+TEST_F(TotauxComptes_, ATransactionAddsItsMovementsToOneRowAnAccount)
+{
+    {
+        data::Transaction t(db.connection());
+        for (const char* sql : {
+                 // A row of totals undone with its statement, whose place the next row,
+                 // of another account, takes: the account gets a row anew.
+                 "savepoint avant",
+                 "insert into mouvement values (1, '606', 70, 0)",
+                 "rollback to savepoint avant",
+                 "insert into mouvement values (1, '707', 0, 40)",
+                 "insert into mouvement values (1, '606', 7, 0)",
+                 "insert into mouvement values (1, '606', 0.0625, 0)",
+                 "insert into mouvement values (1, '401', 0, 600.10)",
+                 "insert into mouvement values (2, '512', 0.03125, 0)",
+                 "insert into mouvement values (2, '707', 0, 1234.5)",
+                 "update mouvement set debit = 900, numcpte = '512' where debit = 7",
+                 "update mouvement set credit = null where credit = 1234.5",
+                 "delete from mouvement where numcpte = '401'",
+                 "insert into mouvement values (1, '401', 0, 3)",
+             })
+            db.connection().execute(QString::fromLatin1(sql));
+        t.commit();
+    }
+    EXPECT_EQ(soldes(), sommesCompletes(db));
+    EXPECT_EQ(soldes(), QStringList({"401|0|30000", "512|9000312|0", "606|625|0", "707|0|400000"}));
+    for (const char* compte : {"401", "512", "606", "707"})
+        EXPECT_EQ(lignesDeTotaux(compte), 1) << compte;
+}
+
+// The keys of a transaction's rows are kept for five hundred accounts: the further ones get
+// a row a movement, and the transaction can still keep notes of its own.
+TEST_F(TotauxComptes_, ATransactionOnSevenHundredAccountsCountsEachExactly)
+{
+    db.exec("execute block as declare i integer = 1000; begin while (i < 1700) do begin "
+            "insert into compte values (:i, 'Compte ' || :i, 1); i = i + 1; end end");
+    {
+        data::Transaction t(db.connection());
+        db.connection().execute(
+            QStringLiteral("execute block as declare i integer = 1000; begin while (i < 1700) do begin "
+                           "insert into mouvement values (1, :i, 1.5, 0); insert into mouvement values (1, :i, 0, :i / 10000e0); "
+                           "i = i + 1; end end"));
+        EXPECT_EQ(db.connection()
+                      .execute(QStringLiteral("select rdb$set_context('USER_TRANSACTION', 'NOTE', 1) from rdb$database"))[0]
+                      .toInt(),
+                  0);
+        t.commit();
+    }
+    EXPECT_EQ(soldes(), sommesCompletes(db));
+    EXPECT_EQ(db.scalar("select count(*) from totalcompte").toInt(), 500 + 200 * 2);
+    EXPECT_EQ(lignesDeTotaux("1000"), 1);
+    EXPECT_EQ(lignesDeTotaux("1699"), 2);
+}
+
 // While a fold has summed and deleted the rows but not committed, desks post without
 // waiting for it, and every balance read counts each row once: the folded rows before the
 // fold commits, the sums after, and the rows posted meanwhile in both.
@@ -398,6 +454,10 @@ TEST(TassementEnFond, TheProgramFoldsNeverFoldedBooksInTheBackgroundWhileTheFigu
     books.exec("execute block as declare i integer = 0; begin while (i < 10000) do begin "
                "insert into mouvement values (1, '606', 1 + mod(:i, 7) * 0.0625, 0); "
                "insert into mouvement values (1, '512', 0, 1 + mod(:i, 7) * 0.0625); i = i + 1; end end");
+    // Totals one row a movement, as desks each posting one left them in books of an
+    // earlier layout.
+    books.exec("delete from totalcompte");
+    books.exec("insert into totalcompte select numcpte, dixmilliemes(debit), dixmilliemes(credit), 1 from mouvement");
     ASSERT_EQ(books.scalar("select count(*) from totalcompte").toInt(), 20000);
     data::AliasSettings::write(QStringLiteral("IBCompta"), {books.path(), QStringLiteral("SYSDBA"), QString()});
 
