@@ -199,11 +199,13 @@ as
   declare procedure ajouter (compte varchar(10) character set utf8, debit bigint, credit bigint, mouvements integer)
   as
     declare variable cle char(8) character set octets;
+    declare variable retenu boolean;
     declare variable ajoute boolean = false;
     declare variable retenus integer;
   begin
     cle = rdb$get_context('USER_TRANSACTION', 'TOTAL ' || compte);
-    if (cle is not null) then
+    retenu = cle is not null;
+    if (retenu) then
     begin
       update totalcompte t
         set t.debit = t.debit + :debit, t.credit = t.credit + :credit, t.mouvements = t.mouvements + :mouvements
@@ -213,14 +215,15 @@ as
     if (not ajoute) then
     begin
       insert into totalcompte values (:compte, :debit, :credit, :mouvements) returning rdb$db_key into :cle;
-      retenus = coalesce(rdb$get_context('USER_TRANSACTION', 'TOTAUX_RETENUS'), 0);
-      if (rdb$get_context('USER_TRANSACTION', 'TOTAL ' || compte) is not null) then
-        rdb$set_context('USER_TRANSACTION', 'TOTAL ' || compte, cle);
-      else if (retenus < 500) then
+      if (not retenu) then
       begin
-        rdb$set_context('USER_TRANSACTION', 'TOTAL ' || compte, cle);
-        rdb$set_context('USER_TRANSACTION', 'TOTAUX_RETENUS', retenus + 1);
+        retenus = coalesce(rdb$get_context('USER_TRANSACTION', 'TOTAUX_RETENUS'), 0);
+        retenu = retenus < 500;
+        if (retenu) then
+          rdb$set_context('USER_TRANSACTION', 'TOTAUX_RETENUS', retenus + 1);
       end
+      if (retenu) then
+        rdb$set_context('USER_TRANSACTION', 'TOTAL ' || compte, cle);
     end
   end
 begin
