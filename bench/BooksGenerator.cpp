@@ -178,7 +178,9 @@ QString BooksGenerator::fileName() const
     return QStringLiteral("books-v%1-%2%3.fdb")
         .arg(version)
         .arg(movements_)
-        .arg(totals_ == Totals::Folded ? QString() : QStringLiteral("-unfolded"));
+        .arg(totals_ == Totals::Folded        ? QString()
+             : totals_ == Totals::NeverFolded ? QStringLiteral("-unfolded")
+                                              : QStringLiteral("-rows"));
 }
 
 QString BooksGenerator::cachedBooks()
@@ -196,13 +198,21 @@ void BooksGenerator::generate(const QString& path)
         entries_ = writeBooks(connection, movements_);
     } else {
         // The same books as never folded, copied from the cache, then folded as the program
-        // folds them.
+        // folds them, or given a row of totals a movement.
         BooksGenerator unfolded(movements_, Totals::NeverFolded);
         if (!QFile::copy(unfolded.cachedBooks(), path))
             throw std::runtime_error("cannot copy the books never folded");
         entries_ = unfolded.entries();
         connection.open();
-        TotauxComptes::tasser(connection);
+        if (totals_ == Totals::Folded) {
+            TotauxComptes::tasser(connection);
+        } else {
+            connection.execute(QStringLiteral("delete from totalcompte"));
+            connection.execute(QStringLiteral("insert into totalcompte select numcpte, dixmilliemes(debit), "
+                                              "dixmilliemes(credit), 1 from mouvement"));
+            // The deleted rows cleared away here, not by the first reader measured.
+            connection.execute(QStringLiteral("select count(*) from totalcompte"));
+        }
     }
     connection.close();
     seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -11,12 +11,14 @@ namespace bench {
 class BooksGenerator {
 public:
     // Raised whenever the books made change, so that older cached files are not reused.
-    static constexpr int version = 6;
+    static constexpr int version = 7;
 
     // The totals of the accounts as the books hold them: folded into one row an account,
-    // as after a start of the program, or one row a movement, as the books' trigger wrote
-    // them for an import or a migration that wrote the movements through the engine.
-    enum class Totals { Folded, NeverFolded };
+    // as after a start of the program; never folded, one row a transaction and account, as
+    // the books' trigger writes them for an import or a migration that writes the movements
+    // through the engine; or one row a movement, as books of an earlier layout kept them,
+    // or as a writer committing each movement on its own leaves them.
+    enum class Totals { Folded, NeverFolded, OneRowAMovement };
 
     explicit BooksGenerator(qint64 movements, Totals totals = Totals::Folded);
 

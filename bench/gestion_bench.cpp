@@ -56,6 +56,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include <unistd.h>
+
 using bench::Measure;
 using Clock = std::chrono::steady_clock;
 
@@ -225,6 +227,32 @@ int browseChild(const QString& books, const QString& what)
     }
     const double took = seconds(start);
     std::printf("%.4f %lld %lld\n", took, before, Measure::peakResidentKiB());
+    return 0;
+}
+
+// Movements posted one after another, each in a transaction of its own as a desk posts
+// them: the first post's seconds, the median of the twenty after it, and the peak memory.
+int postChild(const QString& books)
+{
+    data::Connection connection;
+    openBooks(connection, books);
+    data::Table table;
+    table.setDatabaseName(QStringLiteral("maBase"));
+    table.setTableName(QStringLiteral("MOUVEMENT"));
+    table.open();
+    std::vector<double> times;
+    for (int i = 0; i <= 20; ++i) {
+        const auto start = Clock::now();
+        table.append();
+        table.fieldByName(QStringLiteral("NUMECR")).setValue(1 + i);
+        table.fieldByName(QStringLiteral("NUMCPTE")).setValue(i % 2 ? QStringLiteral("512000") : QStringLiteral("411001"));
+        table.fieldByName(QStringLiteral("DEBIT")).setValue(12.5 + i);
+        table.post();
+        times.push_back(seconds(start));
+    }
+    const double first = times.front();
+    times.erase(times.begin());
+    std::printf("%.5f %.5f %lld\n", first, Measure::median(times), Measure::peakResidentKiB());
     return 0;
 }
 
@@ -432,6 +460,8 @@ int child(const QStringList& args)
         return journalChild(books);
     if (what == QStringLiteral("browse"))
         return browseChild(books, args.value(2));
+    if (what == QStringLiteral("post"))
+        return postChild(books);
     if (what == QStringLiteral("numbering"))
         return numberingChild(books);
     if (what == QStringLiteral("ledger"))
@@ -486,12 +516,17 @@ QString scriptFile(const QString& name, const QString& text)
     return path;
 }
 
+// A copy of the books, on disk before it is measured: otherwise the first write the
+// engine makes to its file waits for the whole copy to reach the disk.
 QString copyOf(const QString& books)
 {
     const QString copy = bench::cacheFolder() + QStringLiteral("/copie.fdb");
     QFile::remove(copy);
     if (!QFile::copy(books, copy))
         throw std::runtime_error("cannot copy the books");
+    QFile file(copy);
+    if (!file.open(QIODevice::ReadWrite) || ::fsync(file.handle()) != 0)
+        throw std::runtime_error("cannot write the copy of the books to disk");
     return copy;
 }
 
@@ -524,6 +559,8 @@ struct Kind {
     Totals totals;
 };
 const Kind kinds[] = {{"folded", Totals::Folded}, {"never folded", Totals::NeverFolded}};
+// The goals on the totals are measured on a third state too: one row of totals a movement.
+const Kind unfoldedKinds[] = {kinds[1], {"one row a movement", Totals::OneRowAMovement}};
 
 QString booksOf(qint64 movements, Totals totals)
 {
@@ -580,19 +617,20 @@ void trialBalance(const std::vector<qint64>& sizes)
         verdictOn(folded, QStringLiteral("peak memory at most 1/5 of ledger's"), ours.peakKiB * 5 <= ledger.peakKiB);
         verdictOn(folded, QStringLiteral("exact to the ten-thousandth"), wrong == 0);
 
-        // The same books never folded: the balances add up every row of totals.
-        const Kind& never = kinds[1];
-        const QString unfolded = booksOf(n, Totals::NeverFolded);
-        const Figure raw = ourBalance(unfolded, wrong);
-        const Figure rawEngine = medianOf([&] { return isql(unfolded, query); });
-        std::printf("%10s %8.3f %7.1f %8.3f %7.1f %51s %8.2f %35s %6s\n", "never fold", raw.seconds, mib(raw.peakKiB),
-                    rawEngine.seconds, mib(rawEngine.peakKiB), "", raw.seconds / rawEngine.seconds, "",
-                    wrong == 0 ? "yes" : "NO");
-        verdictOn(never, QStringLiteral("at most 0.3 x isql-fb"), raw.seconds <= 0.3 * rawEngine.seconds);
-        verdictOn(never, QStringLiteral("at least 6 x faster than ledger"), ledger.seconds >= 6 * raw.seconds);
-        verdictOn(never, QStringLiteral("at least 20 x faster than hledger"), hledger.seconds >= 20 * raw.seconds);
-        verdictOn(never, QStringLiteral("peak memory at most 1/5 of ledger's"), raw.peakKiB * 5 <= ledger.peakKiB);
-        verdictOn(never, QStringLiteral("exact to the ten-thousandth"), wrong == 0);
+        // The same books not folded: the balances add up every row of totals.
+        for (const Kind& never : unfoldedKinds) {
+            const QString unfolded = booksOf(n, never.totals);
+            const Figure raw = ourBalance(unfolded, wrong);
+            const Figure rawEngine = medianOf([&] { return isql(unfolded, query); });
+            std::printf("%s:\n%10s %8.3f %7.1f %8.3f %7.1f %51s %8.2f %35s %6s\n", never.label, "", raw.seconds,
+                        mib(raw.peakKiB), rawEngine.seconds, mib(rawEngine.peakKiB), "", raw.seconds / rawEngine.seconds,
+                        "", wrong == 0 ? "yes" : "NO");
+            verdictOn(never, QStringLiteral("at most 0.3 x isql-fb"), raw.seconds <= 0.3 * rawEngine.seconds);
+            verdictOn(never, QStringLiteral("at least 6 x faster than ledger"), ledger.seconds >= 6 * raw.seconds);
+            verdictOn(never, QStringLiteral("at least 20 x faster than hledger"), hledger.seconds >= 20 * raw.seconds);
+            verdictOn(never, QStringLiteral("peak memory at most 1/5 of ledger's"), raw.peakKiB * 5 <= ledger.peakKiB);
+            verdictOn(never, QStringLiteral("exact to the ten-thousandth"), wrong == 0);
+        }
     }
 }
 
@@ -608,7 +646,7 @@ void startUp(qint64 large)
     std::printf("\n2. Start-up of compta to its menu, and to its first trial balance (s)\n   empty books %.3f\n",
                 empty.seconds);
     const QString query = scriptFile(QStringLiteral("balances.sql"), balancesQuery);
-    for (const Kind& kind : kinds) {
+    for (const Kind& kind : {kinds[0], unfoldedKinds[0], unfoldedKinds[1]}) {
         // The program folds the books it starts on: each run starts on a copy.
         const QString books = booksOf(large, kind.totals);
         const Figure menu = medianOf([&] { return childFigure({QStringLiteral("startup"), copyOf(books)}, 1); });
@@ -626,11 +664,9 @@ void startUp(qint64 large)
     }
 }
 
-// The fold of books never folded, on a copy each run, against isql-fb adding up the same
-// rows of totals grouped by account.
-void fold(qint64 large)
+void foldOn(qint64 large, const Kind& kind)
 {
-    const QString books = booksOf(large, Totals::NeverFolded);
+    const QString books = booksOf(large, kind.totals);
     qint64 before = 0;
     qint64 after = 0;
     const Figure ours = medianOf([&] {
@@ -644,47 +680,70 @@ void fold(qint64 large)
         QStringLiteral("totals.sql"),
         QStringLiteral("select numcpte, sum(debit), sum(credit), sum(mouvements) from totalcompte group by numcpte;\n"));
     const Figure engine = medianOf([&] { return isql(books, grouped); });
-    std::printf("\n3. Fold of the totals of books never folded (s)\n   %lld rows of totals into %lld: ours %.3f, "
-                "isql-fb adding them up grouped by account %.3f, ratio %.2f\n",
-                before, after, ours.seconds, engine.seconds, ours.seconds / engine.seconds);
-    verdict("fold at most 2 x isql-fb adding the rows up grouped by account", ours.seconds <= 2 * engine.seconds);
+    std::printf("   %s: %lld rows of totals into %lld: ours %.3f, isql-fb adding them up grouped by account %.3f, "
+                "ratio %.2f\n",
+                kind.label, before, after, ours.seconds, engine.seconds, ours.seconds / engine.seconds);
+    verdictOn(kind, QStringLiteral("fold at most 2 x isql-fb adding the rows up grouped by account"),
+              ours.seconds <= 2 * engine.seconds);
 }
 
-void journal(qint64 large)
+// The fold of books not folded, on a copy each run, against isql-fb adding up the same
+// rows of totals grouped by account.
+void fold(qint64 large)
 {
-    std::printf("\n4. Journal (s, peak MiB)\n");
-    const QString query = scriptFile(
+    std::printf("\n3. Fold of the totals of books not folded (s)\n");
+    for (const Kind& kind : unfoldedKinds)
+        foldOn(large, kind);
+}
+
+// The joined, sorted query the journal reads, as an isql script.
+QString journalScript()
+{
+    return scriptFile(
         QStringLiteral("journal.sql"),
         QStringLiteral("select numCpte, intituleCpte, typeCpte, numEcr, dateEcr, libelleEcr, debit, credit\n"
                        "from mouvement left join compte using (numCpte) left join ecriture using (numEcr)\n"
                        "where compte.numCpte=mouvement.numCpte and ecriture.numEcr=mouvement.numEcr\n"
                        "order by mouvement.numEcr, mouvement.credit;\n"));
+}
+
+// The journal on books: the median time to its first complete page, and to its last page
+// with the median peak memory.
+struct JournalFigures {
+    double firstPage;
+    Figure whole;
+};
+
+JournalFigures journalOf(const QString& books)
+{
+    std::vector<double> first;
+    std::vector<double> whole;
+    std::vector<double> peak;
+    for (int i = 0; i < runs; ++i) {
+        const QList<QByteArray> p = Measure::inChild({QStringLiteral("journal"), books}, 4);
+        first.push_back(p[0].toDouble());
+        whole.push_back(p[1].toDouble());
+        peak.push_back(p[2].toDouble());
+    }
+    return {Measure::median(first), {Measure::median(whole), qint64(Measure::median(peak))}};
+}
+
+void journal(qint64 large)
+{
+    std::printf("\n4. Journal (s, peak MiB)\n");
+    const QString query = journalScript();
     for (const Kind& kind : kinds) {
-        const QString small = booksOf(1000, kind.totals);
+        const double f1 = journalOf(booksOf(1000, kind.totals)).firstPage;
         const QString big = booksOf(large, kind.totals);
-        // Each run gives the first page's time, the whole report's and the peak memory.
-        std::vector<double> firstSmall;
-        std::vector<double> firstBig;
-        std::vector<double> wholeBig;
-        std::vector<double> peakBig;
-        for (int i = 0; i < runs; ++i) {
-            firstSmall.push_back(Measure::inChild({QStringLiteral("journal"), small}, 4)[0].toDouble());
-            const QList<QByteArray> p = Measure::inChild({QStringLiteral("journal"), big}, 4);
-            firstBig.push_back(p[0].toDouble());
-            wholeBig.push_back(p[1].toDouble());
-            peakBig.push_back(p[2].toDouble());
-        }
-        const Figure whole{Measure::median(wholeBig), qint64(Measure::median(peakBig))};
+        const JournalFigures j = journalOf(big);
         const Figure engine = medianOf([&] { return isql(big, query); });
-        const double f1 = Measure::median(firstSmall);
-        const double f2 = Measure::median(firstBig);
         std::printf("   %s: first page: 1,000 movements %.3f, %lld movements %.3f, ratio %.2f\n"
                     "   whole report %.3f, isql-fb reading the joined, sorted query %.3f, ratio %.2f; peak %.1f MiB\n",
-                    kind.label, f1, large, f2, f2 / f1, whole.seconds, engine.seconds, whole.seconds / engine.seconds,
-                    mib(whole.peakKiB));
-        verdictOn(kind, QStringLiteral("first page at most 2 x a 1,000-movement journal's"), f2 <= 2 * f1);
-        verdictOn(kind, QStringLiteral("whole report at most 1.5 x isql-fb"), whole.seconds <= 1.5 * engine.seconds);
-        verdictOn(kind, QStringLiteral("peak memory at most 200 MiB"), whole.peakKiB <= 200 * 1024);
+                    kind.label, f1, large, j.firstPage, j.firstPage / f1, j.whole.seconds, engine.seconds,
+                    j.whole.seconds / engine.seconds, mib(j.whole.peakKiB));
+        verdictOn(kind, QStringLiteral("first page at most 2 x a 1,000-movement journal's"), j.firstPage <= 2 * f1);
+        verdictOn(kind, QStringLiteral("whole report at most 1.5 x isql-fb"), j.whole.seconds <= 1.5 * engine.seconds);
+        verdictOn(kind, QStringLiteral("peak memory at most 200 MiB"), j.whole.peakKiB <= 200 * 1024);
     }
 }
 
@@ -771,8 +830,9 @@ void numbering()
 
 // The work whose cost must not grow with the books, at ten million movements against one
 // million, on folded books: start-up, the trial balance, the ledger's first rows on its
-// largest account, a new entry's number and the posting of a movement, each with the peak
-// memory of its process; then the year-end at ten million against isql-fb.
+// largest account, a new entry's number, the posting of a movement and the journal's first
+// page, each with the peak memory of its process; then the whole journal and the year-end
+// at ten million against isql-fb.
 void tenMillion(qint64 large)
 {
     const qint64 huge = 10 * large;
@@ -791,10 +851,13 @@ void tenMillion(qint64 large)
          }},
         {"ledger's first rows, largest account", [](const QString& books) { return childFigure({QStringLiteral("ledger"), copyOf(books)}, 2); }},
         {"a new entry's number (ms)", [](const QString& books) { return childFigure({QStringLiteral("numbering"), books}, 1); }},
-        {"posting a movement", [](const QString& books) {
-             const QList<QByteArray> p =
-                 Measure::inChild({QStringLiteral("browse"), copyOf(books), QStringLiteral("append")}, 3);
+        {"the first post of a desk", [](const QString& books) {
+             const QList<QByteArray> p = Measure::inChild({QStringLiteral("post"), copyOf(books)}, 3);
              return Figure{p[0].toDouble(), p[2].toLongLong()};
+         }},
+        {"posting a movement", [](const QString& books) {
+             const QList<QByteArray> p = Measure::inChild({QStringLiteral("post"), copyOf(books)}, 3);
+             return Figure{p[1].toDouble(), p[2].toLongLong()};
          }},
     };
     const QString small = booksOf(large, Totals::Folded);
@@ -813,6 +876,20 @@ void tenMillion(qint64 large)
     }
     QFile::remove(bench::cacheFolder() + QStringLiteral("/copie.fdb"));
     verdict("trial balance exact to the ten-thousandth", wrong == 0);
+
+    const JournalFigures j1 = journalOf(small);
+    const JournalFigures j10 = journalOf(big);
+    const Figure engine = medianOf([&] { return isql(big, journalScript()); });
+    std::printf("   %-26s %lld: %.4f, %lld: %.4f, ratio %.2f\n"
+                "   %-26s %lld: %.3f, isql-fb reading the joined, sorted query %.3f, ratio %.2f; peak %.1f MiB\n",
+                "journal's first page", large, j1.firstPage, huge, j10.firstPage, j10.firstPage / j1.firstPage,
+                "whole journal", huge, j10.whole.seconds, engine.seconds, j10.whole.seconds / engine.seconds,
+                mib(j10.whole.peakKiB));
+    verdict(qPrintable(QStringLiteral("journal's first page at most 1.2 x its time at %1").arg(large)),
+            j10.firstPage <= 1.2 * j1.firstPage);
+    verdict("whole journal at most 1.5 x isql-fb", j10.whole.seconds <= 1.5 * engine.seconds);
+    verdict("whole journal: peak memory under 200 MiB", j10.whole.peakKiB < 200 * 1024);
+
     std::printf("   year-end at %lld movements:\n", huge);
     yearEndOn(huge, kinds[0]);
 }
