@@ -201,15 +201,21 @@ int journalChild(const QString& books)
     return 0;
 }
 
+// The table MOUVEMENT of the books open as "maBase", open.
+void openMovements(data::Table& table)
+{
+    table.setDatabaseName(QStringLiteral("maBase"));
+    table.setTableName(QStringLiteral("MOUVEMENT"));
+    table.open();
+}
+
 // Browsing the movements: one of walking every row forward, counting them, or appending one.
 int browseChild(const QString& books, const QString& what)
 {
     data::Connection connection;
     openBooks(connection, books);
     data::Table table;
-    table.setDatabaseName(QStringLiteral("maBase"));
-    table.setTableName(QStringLiteral("MOUVEMENT"));
-    table.open();
+    openMovements(table);
     const qint64 before = Measure::peakResidentKiB();
     const auto start = Clock::now();
     if (what == QStringLiteral("walk")) {
@@ -237,9 +243,7 @@ int postChild(const QString& books)
     data::Connection connection;
     openBooks(connection, books);
     data::Table table;
-    table.setDatabaseName(QStringLiteral("maBase"));
-    table.setTableName(QStringLiteral("MOUVEMENT"));
-    table.open();
+    openMovements(table);
     std::vector<double> times;
     for (int i = 0; i <= 20; ++i) {
         const auto start = Clock::now();
