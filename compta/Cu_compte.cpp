@@ -51,17 +51,19 @@ TC_compte::TC_compte(QObject* owner) : TC_controleur(owner), rq_soldes(new data:
     rq_soldes->setOneView(true);
     // The totals the books keep for each account in ten-thousandths, rather than every
     // movement added up; an account without movements has none. The rows of totals are
-    // read through once and added up by account, however many are not folded yet (a lookup
-    // each would cost far more), then each account's title is found by its number; the
-    // last grouping, one row an account, keeps the place of a condition on the account
-    // before it.
+    // read through once, in the table's order, and added up by account, however many are
+    // not folded yet (a lookup each, or a walk of the index, would cost far more); a row an
+    // account of the chart is added to those sums only then, so that an account without
+    // movements is there too, and each account's title is found by its number. The last
+    // grouping, one row an account, keeps the place of a condition on the account before it.
     rq_soldes->setSql({QStringLiteral("select compte.numCpte, intituleCpte, typeCpte, "
                                       "case when t.mouvements > 0 then t.debit / 10000e0 end as sommeDebit, "
                                       "case when t.mouvements > 0 then t.credit / 10000e0 end as sommeCredit"),
                        QStringLiteral("from (select numCpte, sum(debit) as debit, sum(credit) as credit, "
                                       "sum(mouvements) as mouvements from (select numCpte, 0 as debit, 0 as credit, "
-                                      "0 as mouvements from compte union all select numCpte, debit, credit, mouvements "
-                                      "from totalcompte) totaux group by numCpte) t join compte on compte.numCpte=t.numCpte"),
+                                      "0 as mouvements from compte union all select numCpte, sum(debit), sum(credit), "
+                                      "sum(mouvements) from totalcompte group by numCpte plan (totalcompte natural)) "
+                                      "totaux group by numCpte) t join compte on compte.numCpte=t.numCpte"),
                        QStringLiteral("group by compte.numCpte, intituleCpte, typeCpte, t.debit, t.credit, t.mouvements")});
     rq_soldesNUMCPTE = &rq_soldes->addField(QStringLiteral("NUMCPTE"), Field::Type::String, 10);
     rq_soldesINTITULECPTE = &rq_soldes->addField(QStringLiteral("INTITULECPTE"), Field::Type::String, 50);
