@@ -846,6 +846,9 @@ void tenMillion(qint64 large)
         std::function<Figure(const QString& books)> run;
     };
     int wrong = 0;
+    // Each run of a desk's posts gives its first post and the median of the twenty after
+    // it: the second figure is kept for its own case rather than posted again on new copies.
+    std::map<QString, std::vector<Figure>> laterPosts;
     const Case cases[] = {
         {"start-up to the menu", [](const QString& books) { return childFigure({QStringLiteral("startup"), copyOf(books)}, 1); }},
         {"trial balance", [&](const QString& books) {
@@ -855,13 +858,16 @@ void tenMillion(qint64 large)
          }},
         {"ledger's first rows, largest account", [](const QString& books) { return childFigure({QStringLiteral("ledger"), copyOf(books)}, 2); }},
         {"a new entry's number (ms)", [](const QString& books) { return childFigure({QStringLiteral("numbering"), books}, 1); }},
-        {"the first post of a desk", [](const QString& books) {
+        {"the first post of a desk", [&](const QString& books) {
              const QList<QByteArray> p = Measure::inChild({QStringLiteral("post"), copyOf(books)}, 3);
+             laterPosts[books].push_back(Figure{p[1].toDouble(), p[2].toLongLong()});
              return Figure{p[0].toDouble(), p[2].toLongLong()};
          }},
-        {"posting a movement", [](const QString& books) {
-             const QList<QByteArray> p = Measure::inChild({QStringLiteral("post"), copyOf(books)}, 3);
-             return Figure{p[1].toDouble(), p[2].toLongLong()};
+        {"posting a movement", [&](const QString& books) {
+             std::vector<Figure>& kept = laterPosts[books];
+             const Figure later = kept.front();
+             kept.erase(kept.begin());
+             return later;
          }},
     };
     const QString small = booksOf(large, Totals::Folded);
@@ -883,7 +889,8 @@ void tenMillion(qint64 large)
 
     const JournalFigures j1 = journalOf(small);
     const JournalFigures j10 = journalOf(big);
-    const Figure engine = medianOf([&] { return isql(big, journalScript()); });
+    const QString journalQuery = journalScript();
+    const Figure engine = medianOf([&] { return isql(big, journalQuery); });
     std::printf("   %-26s %lld: %.4f, %lld: %.4f, ratio %.2f\n"
                 "   %-26s %lld: %.3f, isql-fb reading the joined, sorted query %.3f, ratio %.2f; peak %.1f MiB\n",
                 "journal's first page", large, j1.firstPage, huge, j10.firstPage, j10.firstPage / j1.firstPage,
